@@ -1,0 +1,51 @@
+// driver.cpp — picks the display driver once per process.
+#include "drivers/driver.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace zpm {
+
+// A build without one of the drivers still links; asking for it then fails.
+__attribute__((weak)) std::unique_ptr<Driver> CreateX11Driver() { return nullptr; }
+__attribute__((weak)) std::unique_ptr<Driver> CreateHeadlessDriver() { return nullptr; }
+
+namespace {
+std::unique_ptr<Driver>& Slot() {
+    static std::unique_ptr<Driver> d;
+    return d;
+}
+std::once_flag g_once;
+
+void Open() {
+    const char* want = std::getenv("ZPM_DRIVER");
+    const char* display = std::getenv("DISPLAY");
+    bool x11 = want ? std::strcmp(want, "x11") == 0 : (display && *display);
+    if (want && std::strcmp(want, "x11") != 0 && std::strcmp(want, "headless") != 0)
+        std::fprintf(stderr, "zeplo: unknown ZPM_DRIVER \"%s\"; using headless\n", want);
+    if (x11) {
+        Slot() = CreateX11Driver();
+        if (!Slot()) {
+            std::fprintf(stderr, "zeplo: cannot open the X display \"%s\"\n", display ? display : "");
+            std::exit(1);
+        }
+        return;
+    }
+    Slot() = CreateHeadlessDriver();
+    if (!Slot()) {
+        std::fprintf(stderr, "zeplo: no headless driver in this build\n");
+        std::exit(1);
+    }
+}
+}  // namespace
+
+Driver& TheDriver() {
+    std::call_once(g_once, Open);
+    return *Slot();
+}
+
+bool DriverIsOpen() { return Slot() != nullptr; }
+
+}  // namespace zpm
