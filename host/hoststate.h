@@ -45,6 +45,16 @@ extern USHORT ModuleCount;
 extern USHORT SelectedModule;  // 1-based
 extern char* ModuleList;       // ModuleCount slots of 64 bytes, owned by the host
 
+// Replaces the module list with a copy of `count` slots of 64 bytes (each
+// slot's last byte is forced to the terminator) and sets ModuleCount; the
+// block is owned here, so callers never allocate or free it.
+void ReplaceModuleList(const char* slots, USHORT count);
+// Slot `index` (0-based) of the list, nullptr past its end.
+const char* ModuleSlot(USHORT index);
+// The slot of SelectedModule; a selection of 0 or past the list means slot 1,
+// so no caller reads past the list.  nullptr while the list is empty.
+const char* SelectedModuleSlot();
+
 // Idle detection and activation.
 extern volatile BYTE IdleFlag;
 extern volatile HWND g_hwndPreview;  // preview control of the configuration dialog, 0 = none
@@ -58,3 +68,5 @@ extern volatile BYTE DrawStatus;
 
 // ReportError: "%s rc = %d" in a critical box with one Cancel button.
 USHORT ReportError(HWND hwndOwner, PCSZ text, PCSZ caption, USHORT code);
+// Ends the process at once with `code` (the failure paths that do not save).
+[[noreturn]] void EndProgram(USHORT code);

@@ -25,11 +25,11 @@ struct WindowDrawInfo {
 };
 
 // False for a handle that is no window.  HWND_DESKTOP is the whole screen.
-bool QueryWindowDrawInfo(HWND hwnd, WindowDrawInfo* out);
+PM_API bool QueryWindowDrawInfo(HWND hwnd, WindowDrawInfo* out);  // exported for the window tests
 
 // Changes whenever any window's position, size, z-order or visibility
 // changes, so a long-lived PS can cache its clip region.
-uint64_t WindowTreeGeneration();
+PM_API uint64_t WindowTreeGeneration();
 
 // Paints a frame window's decorations (border, title bar, system menu
 // button); provided by the dialog manager, with a plain default in the core.

@@ -28,6 +28,9 @@ struct InputEvent {
         KeyUp,
         KeyRepeat,
         ConnectionLost,  // the display is gone: the program must end
+        // The window manager asks to close `window` (WM_DELETE_WINDOW): to the
+        // platform like the frame's own close command.  x11 only.
+        CloseRequest,
     };
     Kind kind = Kind::Motion;
     // Where the event goes: to the input hooks (input of the whole display),

@@ -20,6 +20,7 @@ PM_EXTERN_C_BEGIN
 #define ERROR_INVALID_DRIVE 15
 #define ERROR_NO_MORE_FILES 18
 #define ERROR_NOT_READY 21
+#define ERROR_NO_PROC_SLOTS 89 /* no thread id or thread left */
 #define ERROR_INVALID_PARAMETER 87
 #define ERROR_TOO_MANY_SEMAPHORES 100
 #define ERROR_INVALID_THREADID 1
@@ -106,7 +107,10 @@ PM_API USHORT DosGetModName(HMODULE hmod, USHORT cbBuf, PCHAR pchBuf);
 #define RT_MENU 3
 #define RT_DIALOG 4
 #define RT_STRING 5
-/* Finds a resource carried by a module (0 = the calling program). */
+/* Finds a resource carried by a module (0 = the calling program).  The data
+ * stay owned by the module.  ERROR_INVALID_HANDLE for an unknown module,
+ * ERROR_RESOURCE_NOT_FOUND when it carries no such resource. */
+#define ERROR_RESOURCE_NOT_FOUND ERROR_FILE_NOT_FOUND
 PM_API USHORT DosGetResource2(HMODULE hmod, USHORT idType, USHORT idName, const void **ppData, ULONG *pcbData);
 
 /* ---- Drives and files --------------------------------------------------------- */

@@ -68,6 +68,7 @@ PM_API HMF DevCloseDC(HDC hdc);
 PM_API BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray);
 
 /* ---- Colours ---------------------------------------------------------------------- */
+#define CLR_NOINDEX (-254L) /* GpiQueryPel outside the PS */
 #define CLR_FALSE (-5L)
 #define CLR_TRUE (-4L)
 #define CLR_DEFAULT (-3L)

@@ -29,7 +29,7 @@ typedef struct _RESOURCETABLE {
  */
 #define ZPM_RESOURCE_TABLE(entries)                                                                         \
     PM_EXTERN_C_BEGIN PM_API extern const RESOURCETABLE ZpmResourceTable;                                   \
-    PM_API const RESOURCETABLE ZpmResourceTable = {entries, sizeof(entries) / sizeof((entries)[0])};        \
+    PM_API extern const RESOURCETABLE ZpmResourceTable = {entries, sizeof(entries) / sizeof((entries)[0])};        \
     PM_EXTERN_C_END
 
 PM_EXTERN_C_END

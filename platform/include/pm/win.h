@@ -166,6 +166,14 @@ PM_API BOOL WinIsWindow(HAB hab, HWND hwnd);
 #define FID_HORZSCROLL 0x8007
 #define FID_CLIENT 0x8008
 
+/* Control data of a WC_FRAME made with WinCreateWindow (pCtlData). */
+typedef struct _FRAMECDATA {
+    USHORT cb;
+    ULONG flCreateFlags;
+    HMODULE hmodResources;
+    USHORT idResources;
+} FRAMECDATA, *PFRAMECDATA;
+
 PM_API HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
                                PCSZ pszTitle, ULONG flClientStyle, HMODULE hmod, USHORT idResources,
                                PHWND phwndClient);
@@ -520,6 +528,11 @@ PM_API SHORT WinDrawText(HPS hps, SHORT cchText, PCSZ lpchText, PRECTL prcl, LON
 #define LM_SETITEMHEIGHT 0x016C
 #define LM_QUERYTOPINDEX 0x016D
 #define LM_DELETEALL 0x016E
+
+/* LM_SEARCHSTRING: mp1 = MPFROM2SHORT(LSS_*, start index or LIT_FIRST). */
+#define LSS_SUBSTRING 0x0001
+#define LSS_PREFIX 0x0002
+#define LSS_CASESENSITIVE 0x0004
 
 #define LN_SELECT 1
 #define LN_SETFOCUS 2

@@ -1,0 +1,158 @@
+// activation.cpp — the worker threads of the host bound to the platform and
+// to the host's variables: the idle watcher on "\SEM\INPUT.SEM", the
+// activation monitor on the saver window and the pointer, the preview ticker
+// on the configuration dialog.  The logic lives in idlewatch.cpp,
+// monitor.cpp and preview_ticker.cpp.
+#include <cstdlib>
+
+#include "activation.h"
+#include "activation_engine.h"
+
+namespace {
+
+constexpr USHORT kWatcherStack = 4096;
+constexpr USHORT kMonitorStack = 4096;
+constexpr USHORT kTickerStack = 2048;
+constexpr SHORT kFailNameSize = 50;
+
+activation::MonitorState& Monitor()
+{
+    static activation::MonitorState state;
+    return state;
+}
+
+LONG PointerLevel() { return WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL); }
+void ShowPointer(BOOL show) { WinShowPointer(HWND_DESKTOP, show); }
+
+USHORT StartProgram(const char* path)
+{
+    CHAR failName[kFailNameSize] = {};
+    RESULTCODES rc{};
+    // No arguments, the host's own environment, detached.
+    return DosExecPgm(failName, kFailNameSize, EXEC_BACKGROUND, nullptr, nullptr, &rc, path);
+}
+
+void BlankSaver(const RECTL& rect)
+{
+    HPS hps = WinGetPS(g_hwndSaver);
+    WinFillRect(hps, &rect, CLR_BLACK);
+    WinReleasePS(hps);
+}
+
+const activation::MonitorIo& MonitorIoForPlatform()
+{
+    static const activation::MonitorIo io{
+        .queryWindowPos = [](SWP* swp) { return WinQueryWindowPos(g_hwndSaver, swp); },
+        .queryPointer = [](POINTL* pt) { WinQueryPointerPos(HWND_DESKTOP, pt); },
+        .isVisible = [] { return WinIsWindowVisible(g_hwndSaver); },
+        .show = [] { WinShowWindow(g_hwndSaver, TRUE); },
+        .hide = [] { WinShowWindow(g_hwndSaver, FALSE); },
+        .toTop = [] { WinSetWindowPos(g_hwndSaver, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER); },
+        .pointerLevel = PointerLevel,
+        .showPointer = ShowPointer,
+        .blank = BlankSaver,
+        .postDraw = [](USHORT first) { return WinPostMsg(g_hwndSaver, UM_DRAWFRAME, MPFROMSHORT(first), MPVOID); },
+        .startProgram = StartProgram,
+        .beep = [](USHORT hz, USHORT ms) { DosBeep(hz, ms); },
+        .nowMs = [] { return DosQueryMilliseconds(); },
+    };
+    return io;
+}
+
+const activation::MonitorHost& MonitorHostVariables()
+{
+    static const activation::MonitorHost host{
+        .idleFlag = &IdleFlag,
+        .drawFlags = &DrawFlags,
+        .hostOptions = &HostOptions,
+        .activateCorner = &ActivateCorner,
+        .neverCorner = &NeverCorner,
+        .programPath = ProgramPath,
+        .saverRect = &SaverRect,
+    };
+    return host;
+}
+
+}  // namespace
+
+void IdleWatcher(void)
+{
+    HSEM sem = 0;
+    DosOpenSem(&sem, "\\SEM\\INPUT.SEM");
+    const activation::WatcherIo io{
+        .setSem = [sem] { DosSemSet(sem); },
+        .waitSem = [sem](LONG ms) { return DosSemWait(sem, ms); },
+        .sleep = [](ULONG ms) { DosSleep(ms); },
+    };
+    for (;;)
+        IdleFlag = activation::WatchCycle(IdleLimit, io);
+}
+
+void ActivationMonitor(void)
+{
+    activation::MonitorState& st = Monitor();
+    st.frameIntervalMs = activation::FrameIntervalMs(FramesPerSecond());
+    const activation::MonitorIo& io = MonitorIoForPlatform();
+    const activation::MonitorHost& host = MonitorHostVariables();
+    for (;;) {
+        ULONG sleepMs = activation::MonitorPass(st, host, io);
+        if (sleepMs != 0)
+            DosSleep(sleepMs);
+    }
+}
+
+void PreviewTicker(void)
+{
+    auto parentOf = [](HWND hwnd) { return WinQueryWindow(hwnd, QW_PARENT, FALSE); };
+    auto post = [](HWND dlg) { WinPostMsg(dlg, UM_PREVIEWTICK, MPVOID, MPVOID); };
+    for (;;)
+        DosSleep(activation::PreviewTick(g_hwndPreview, parentOf, post));
+}
+
+void CreatePreviewTicker(void)
+{
+    DosCreateThread(PreviewTicker, &g_tidPreview, kTickerStack);
+    DosSuspendThread(g_tidPreview);
+}
+
+void StartWorkers(void)
+{
+    DosCreateThread(IdleWatcher, &g_tidIdleWatcher, kWatcherStack);
+    DosCreateThread(ActivationMonitor, &g_tidMonitor, kMonitorStack);
+    DosSetPrty(PRTYS_THREAD, PRTYC_IDLETIME, 10, g_tidMonitor);
+    PIDINFO pi{};
+    DosGetPID(&pi);
+    DosSetPrty(PRTYS_THREAD, PRTYC_IDLETIME, 20, pi.tid);
+}
+
+void SuspendWorkers(void)
+{
+    DosSuspendThread(g_tidMonitor);
+    DosSuspendThread(g_tidIdleWatcher);
+}
+
+void SuspendMonitor(void) { DosSuspendThread(g_tidMonitor); }
+
+void ResumeMonitor(void)
+{
+    Monitor().restart.store(true);
+    DosResumeThread(g_tidMonitor);
+}
+
+void HideSaver(void)
+{
+    if (WinIsWindowVisible(g_hwndSaver)) {
+        WinShowWindow(g_hwndSaver, FALSE);
+        RestorePointer();
+    }
+}
+
+void RestorePointer(void) { activation::RestorePointerWith(PointerLevel, ShowPointer); }
+
+void DrawFrameServed(void) { Monitor().requestPending.store(false); }
+
+unsigned FramesPerSecond(void)
+{
+    static const unsigned fps = activation::ParseFramesPerSecond(std::getenv("ZEPLO_FPS"), kDefaultFramesPerSecond);
+    return fps;
+}

@@ -1,0 +1,19 @@
+// resources.cpp — the program's resource table: its icon and its dialog
+// templates.  A dialog of the host is listed here once its template exists.
+#include "ZEPLODLG.h"
+#include "dialogs.h"
+#include "icon.h"
+
+namespace {
+
+const RESOURCEENTRY kEntries[] = {
+    {RT_POINTER, ID_ZEPLOICON, ZeploIconData(), ZeploIconSize()},
+    {RT_BITMAP, ID_ZEPLOICON, ZeploIconData(), ZeploIconSize()},
+    {RT_DIALOG, IDD_MAIN, &kDlgMain, sizeof kDlgMain},
+    {RT_DIALOG, IDD_ABOUT, &kDlgAbout, sizeof kDlgAbout},
+    {RT_DIALOG, IDD_TIMEOUTWARN, &kDlgTimeoutWarn, sizeof kDlgTimeoutWarn},
+};
+
+}  // namespace
+
+ZPM_RESOURCE_TABLE(kEntries)

@@ -1,0 +1,128 @@
+// saverwin.cpp — the saver window's procedure and the module it draws with.
+//
+// Draw requests come from the activation monitor (activation.h); the first
+// after the window was shown carries DF_FIRSTFRAME in mp1.  A request is
+// served only while a module is bound and initialised and the program is not
+// stopping: a request still queued when the module is swapped or when the
+// program ends is dropped instead of calling into a freed module or raising
+// a second error box.
+#include "saverwin.h"
+
+#include <atomic>
+
+#include "activation.h"
+#include "dialogs.h"
+#include "hoststate.h"
+#include "modhost.h"
+
+namespace {
+
+std::atomic<bool> g_stopping{false};
+bool g_moduleReady = false;
+bool g_moduleLoaded = false;
+
+struct FatalStatus {
+    BYTE status;
+    PCSZ text;
+    USHORT shownCode;
+};
+// The shown codes of statuses 1 and 2 are crossed on purpose.
+constexpr FatalStatus kFatalStatuses[] = {
+    {DS_BITMAPNOTFOUND, "Bitmap not found in DLL", 2},
+    {DS_NORESOURCEDLL, "Can't load resource DLL. Not in LIBPATH", 1},
+    {DS_NOBITMAPHPS, "Can't create bitmap HPS", 3},
+};
+
+void DrawOneFrame(HWND hwndClient, MPARAM mp1) {
+    if (!g_moduleReady || g_stopping) {
+        DrawFrameServed();
+        return;
+    }
+    USHORT flags = USHORT((DrawFlags & ~DF_FIRSTFRAME) | DrawRequestFlags(mp1));
+    // The client covers the whole frame and the frame clips its children,
+    // so the client's presentation space is the one that reaches the screen.
+    HPS hps = WinGetPS(g_hwndSaverClient);
+    CallModuleDraw(hps, g_hwndSaver, g_hmodCurrent, flags);
+    WinReleasePS(hps);
+    DrawFrameServed();
+
+    BYTE status = DrawStatus;
+    for (const FatalStatus& f : kFatalStatuses) {
+        if (f.status != status) continue;
+        g_stopping = true;
+        StopSaver();
+        ReportError(hwndClient, f.text, "Zeplo! fatal error:", f.shownCode);
+        WinPostMsg(g_hwndSaver, WM_QUIT, MPVOID, MPVOID);
+        return;
+    }
+}
+
+void Reconfigure() {
+    SuspendMonitor();
+    HideSaver();
+    if (g_moduleLoaded) {
+        SetCurrentModuleReady(false);
+        CallModuleTerm(g_hwndSaver);
+        DosFreeModule(g_hmodCurrent);
+        g_moduleLoaded = false;
+    }
+    ShowConfigDialog(g_hwndSaver);
+    if (ModuleCount != 0) {
+        USHORT rc = BindCurrentModule();
+        if (rc != 0) {
+            ReportError(g_hwndSaver, "Can not load specified DLL", "Zeplo! fatal error:", rc);
+            EndProgram(rc);
+        }
+        CallModuleInit(g_hwndSaver);
+        SetCurrentModuleReady(true);
+    }
+    // With no module left the saver shows a black screen until the next
+    // reconfiguration or the end; there is nothing to draw with.
+    ResumeMonitor();
+}
+
+bool InActivateCorner(HWND hwnd, MPARAM mp1) {
+    POINTL pt{SHORT(SHORT1FROMMP(mp1)), SHORT(SHORT2FROMMP(mp1))};
+    WinMapWindowPoints(hwnd, HWND_DESKTOP, &pt, 1);
+    return CornerTest(ActivateCorner, pt.x, pt.y) != 0;
+}
+
+}  // namespace
+
+bool SaverStopping() { return g_stopping; }
+void SetCurrentModuleReady(bool ready) { g_moduleReady = ready; }
+bool CurrentModuleLoaded() { return g_moduleLoaded; }
+
+USHORT BindCurrentModule() {
+    USHORT rc = LoadGraphicsModule(SelectedModuleSlot(), &g_hmodCurrent);
+    g_moduleLoaded = true;
+    return rc;
+}
+
+void StopSaver() {
+    SuspendWorkers();
+    HideSaver();
+}
+
+MRESULT EXPENTRY SaverWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case UM_DRAWFRAME:
+        DrawOneFrame(hwnd, mp1);
+        return MRFROMSHORT(0);
+    case WM_CLOSE:
+        g_stopping = true;
+        StopSaver();
+        if (WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL) != 0) WinShowPointer(HWND_DESKTOP, TRUE);
+        WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
+        return MRFROMSHORT(0);
+    case WM_BUTTON1DBLCLK:
+        if (!g_stopping && InActivateCorner(hwnd, mp1)) {
+            Reconfigure();
+            return MRFROMSHORT(0);
+        }
+        break;
+    default:
+        break;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}

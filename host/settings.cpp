@@ -1,0 +1,126 @@
+// settings.cpp — loading and saving the host's settings (see settings.h).
+//
+// A damaged module list never makes the host read past it: a "ZEPLODLLS"
+// record shorter than NUMDLLS slots, or a slot without its terminator,
+// loses those slots (the others keep their order), and a selection that no
+// longer names a kept slot becomes 1.  A slot counts when its terminator
+// lies within the bytes read; what follows a terminator is not significant.
+#include "settings.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "hoststate.h"
+#include "modules/zeplomod.h"
+
+namespace {
+
+// Reads a key into a zeroed buffer of `size` bytes; the bytes read, or -1
+// when the key cannot be read.
+long ReadKey(const char* key, void* buffer, ULONG size) {
+    std::memset(buffer, 0, size);
+    ULONG cb = size;
+    if (!PrfQueryProfileData(HINI_USERPROFILE, kSettingsApp, key, buffer, &cb)) return -1;
+    return long(cb);
+}
+
+void WriteKey(const char* key, const void* data, ULONG size) {
+    PrfWriteProfileData(HINI_USERPROFILE, kSettingsApp, key, data, size);
+}
+
+USHORT FromLE16(const BYTE* b) { return USHORT(b[0] | (b[1] << 8)); }
+ULONG FromLE32(const BYTE* b) { return ULONG(b[0]) | ULONG(b[1]) << 8 | ULONG(b[2]) << 16 | ULONG(b[3]) << 24; }
+void ToLE16(USHORT v, BYTE* b) { b[0] = BYTE(v); b[1] = BYTE(v >> 8); }
+void ToLE32(ULONG v, BYTE* b) { for (int i = 0; i < 4; ++i) b[i] = BYTE(v >> (8 * i)); }
+
+}  // namespace
+
+ModuleListRecord ModuleListFromRecord(const char* raw, long got, USHORT count) {
+    ModuleListRecord r;
+    r.newIndex.assign(count, 0);
+    for (USHORT i = 0; i < count; ++i) {
+        long avail = got - long(i) * long(kModuleSlotSize);
+        if (avail <= 0) break;
+        const char* slot = raw + size_t(i) * kModuleSlotSize;
+        size_t limit = size_t(avail < long(kModuleSlotSize) ? avail : long(kModuleSlotSize));
+        size_t length = strnlen(slot, limit);
+        if (length == limit) continue;  // no terminator: not a name
+        size_t old = r.slots.size();
+        r.slots.resize(old + kModuleSlotSize, '\0');
+        std::memcpy(r.slots.data() + old, slot, length);
+        r.newIndex[i] = ++r.count;
+    }
+    return r;
+}
+
+void MapOptionsIn(ULONG options) {
+    BYTE ho = HostOptions, df = DrawFlags;
+    if (options & MO_RUNPGM) ho |= HO_RUNPGM;
+    if (!(options & MO_CLEARSCREEN)) ho |= HO_NOCLEAR;
+    if (options & MO_RANDOM) df |= DF_RANDOM;
+    if (options & MO_RUNEVERY) ho |= HO_RUNEVERY;
+    HostOptions = ho;
+    DrawFlags = df;
+}
+
+void MapOptionsOut(ULONG* options) {
+    ULONG v = 0;
+    if (HostOptions & HO_RUNPGM) v |= MO_RUNPGM;
+    if (!(HostOptions & HO_NOCLEAR)) v |= MO_CLEARSCREEN;
+    if (DrawFlags & DF_RANDOM) v |= MO_RANDOM;
+    if (HostOptions & HO_RUNEVERY) v |= MO_RUNEVERY;
+    *options = v;
+}
+
+void LoadSettings() {
+    BYTE b[4];
+    ActivateCorner = ReadKey("ACTIVATECORNER", b, 1) < 0 ? 0 : b[0];
+    NeverCorner = ReadKey("NEVERCORNER", b, 1) < 0 ? 1 : b[0];
+    MapOptionsIn(ReadKey("MISCOPTIONS", b, 4) < 0 ? MO_CLEARSCREEN : FromLE32(b));
+    if (ReadKey("PGMPATH", ProgramPath, kPathSize) < 0) ProgramPath[0] = '\0';
+    ProgramPath[kPathSize - 1] = '\0';
+    if (ReadKey("PGMPARM", ProgramParams, kPathSize) < 0) ProgramParams[0] = '\0';
+    ProgramParams[kPathSize - 1] = '\0';
+
+    ReplaceModuleList(nullptr, 0);
+    SelectedModule = 0;
+    if (ReadKey("NUMDLLS", b, 2) < 0) return;
+    USHORT count = FromLE16(b);
+    if (count == 0) return;
+
+    std::vector<char> raw(size_t(count) * kModuleSlotSize, '\0');
+    long got = ReadKey("ZEPLODLLS", raw.data(), ULONG(raw.size()));
+    ModuleListRecord list = ModuleListFromRecord(raw.data(), got, count);
+    if (list.count < count)
+        std::fprintf(stderr, "zeplo: the profile lists %u modules, %u of them readable; the others are left out\n",
+                     unsigned(count), unsigned(list.count));
+    ReplaceModuleList(list.slots.data(), list.count);
+    USHORT selected = ReadKey("SELECTEDDLL", b, 2) < 0 ? 0 : FromLE16(b);
+    if (selected == 0) selected = 1;
+    if (ModuleCount == 0) return;
+    if (selected > count) {
+        std::fprintf(stderr, "zeplo: selected module %u is not in the list; module 1 is selected\n",
+                     unsigned(selected));
+        selected = 1;
+    }
+    SelectedModule = list.newIndex[selected - 1] ? list.newIndex[selected - 1] : 1;
+}
+
+void SaveSettings() {
+    BYTE b[4];
+    WriteKey("ACTIVATECORNER", &ActivateCorner, 1);
+    WriteKey("NEVERCORNER", &NeverCorner, 1);
+    WriteKey("PGMPATH", ProgramPath, kPathSize);
+    WriteKey("PGMPARM", ProgramParams, kPathSize);
+    ULONG options = 0;
+    MapOptionsOut(&options);
+    ToLE32(options, b);
+    WriteKey("MISCOPTIONS", b, 4);
+    if (ModuleCount == 0) return;  // keep whatever list the profile holds
+    ToLE16(ModuleCount, b);
+    WriteKey("NUMDLLS", b, 2);
+    WriteKey("ZEPLODLLS", ModuleList, ULONG(ModuleCount) * kModuleSlotSize);
+    ToLE16(SelectedModule, b);
+    WriteKey("SELECTEDDLL", b, 2);
+}

@@ -1,0 +1,70 @@
+// signals.cpp — SIGTERM, SIGINT and SIGHUP become a close request.  The
+// handler only writes the signal's number into a pipe (async-signal-safe);
+// a small thread reads it and posts WM_CLOSE to the saver window, waiting
+// for the window if the signal came before it existed.  A second signal
+// while the first is being served ends the process the usual way.  Handlers
+// rather than a blocked mask, so that a program started at activation does
+// not inherit blocked signals.
+#include "signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <thread>
+
+#include "hoststate.h"
+
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+int g_pipe[2] = {-1, -1};
+volatile sig_atomic_t g_count = 0;
+std::atomic<bool> g_signalled{false};
+
+void OnSignal(int signo) {
+    if (g_count > 0) {
+        signal(signo, SIG_DFL);
+        raise(signo);
+        return;
+    }
+    g_count = 1;
+    int saved = errno;
+    unsigned char b = static_cast<unsigned char>(signo);
+    ssize_t n = write(g_pipe[1], &b, 1);
+    (void)n;
+    errno = saved;
+}
+
+void ServeSignals() {
+    unsigned char b = 0;
+    for (;;) {
+        ssize_t n = read(g_pipe[0], &b, 1);
+        if (n == 1) break;
+        if (n < 0 && errno == EINTR) continue;
+        return;
+    }
+    g_signalled = true;
+    while (g_hwndSaver == 0) usleep(10000);
+    while (!WinPostMsg(g_hwndSaver, WM_CLOSE, MPVOID, MPVOID)) usleep(10000);
+}
+
+}  // namespace
+
+void StartCloseOnSignals() {
+    if (pipe2(g_pipe, O_CLOEXEC) != 0) {
+        std::perror("zeplo: pipe");
+        return;
+    }
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int s : kSignals) sigaction(s, &sa, nullptr);
+    std::thread(ServeSignals).detach();
+}
+
+bool CloseSignalled() { return g_signalled; }

@@ -1,0 +1,143 @@
+// startup.cpp — the program zeplo: start-up, the message loop and the
+// shutdown, in the order the steps run.  Start reading the host here; main()
+// lists the steps, each a function below.  The settings are in settings.cpp,
+// the command line in cmdline.cpp, the saver window and the module it draws
+// with in saverwin.cpp and modhost.cpp, the worker threads in activation.cpp,
+// the start-up dialogs in dlgstart.cpp.
+#include <span>
+
+#include "ZEPLODLG.h"
+#include "activation.h"
+#include "cmdline.h"
+#include "dialogs.h"
+#include "hoststate.h"
+#include "modhost.h"
+#include "saverwin.h"
+#include "settings.h"
+#include "signals.h"
+
+namespace {
+
+constexpr const char* kInputSemName = "\\SEM\\INPUT.SEM";
+constexpr const char* kHookModule = "ZEPHOOK";
+constexpr const char* kHookExport = "ZEPLOINPUTHOOK";
+constexpr const char* kFatalCaption = "Zeplo! fatal error:";
+
+void CreateSaverWindow() {
+    g_hab = WinInitialize(0);
+    g_hmq = WinCreateMsgQueue(g_hab, 0);
+    WinRegisterClass(g_hab, kSaverClass, SaverWndProc, CS_SIZEREDRAW, 0);
+
+    ULONG frameFlags = FCF_ICON | FCF_TASKLIST;
+    g_hwndSaver = WinCreateStdWindow(HWND_DESKTOP, 0, &frameFlags, kSaverClass, "", 0, 0, ID_ZEPLOICON,
+                                     &g_hwndSaverClient);
+    SWP desktop{};
+    WinQueryWindowPos(HWND_DESKTOP, &desktop);
+    WinSetWindowPos(g_hwndSaver, 0, desktop.x, desktop.y, desktop.cx, desktop.cy,
+                    SWP_SIZE | SWP_MOVE | SWP_HIDE | SWP_ACTIVATE);
+}
+
+// A second copy stops here: the semaphore is the host's "I am running".
+void CreateInputSemaphore() {
+    if (DosCreateSem(CSEM_PUBLIC, &g_hsemInput, kInputSemName) == ERROR_ALREADY_EXISTS) {
+        ReportError(g_hwndSaver, "Zeplo! is already running.", "Zeplo has detected an error:", ERROR_ALREADY_EXISTS);
+        EndProgram(1);
+    }
+    DosSemSet(g_hsemInput);
+}
+
+void LoadHookLibrary() {
+    char failName[100] = {};
+    USHORT rc = DosLoadModule(failName, sizeof failName, kHookModule, &g_hmodHook);
+    if (rc != 0) {
+        ReportError(g_hwndSaver, "Can not find ZEPHOOK.DLL", kFatalCaption, rc);
+        EndProgram(1);
+    }
+    g_hookResolved = DosGetProcAddr(g_hmodHook, kHookExport, &g_pfnHook);
+}
+
+void ShowTimeoutWarning() {
+    if (HostOptions & HO_TIMEOUTWARN)
+        WinDlgBox(HWND_DESKTOP, g_hwndSaver, TimeoutWarnDlgProc, 0, IDD_TIMEOUTWARN, nullptr);
+}
+
+void ShowMainDialog() {
+    if (!(HostOptions & HO_NOMAINDLG)) WinDlgBox(HWND_DESKTOP, g_hwndSaver, MainDlgProc, 0, IDD_MAIN, nullptr);
+    // A close request during the dialogs ends the program before it runs.
+    if (SaverStopping() || CloseSignalled()) HostOptions = BYTE(HostOptions | HO_NORUN);
+}
+
+void CheckModulesInstalled() {
+    if (ModuleCount == 0 && !(HostOptions & HO_NORUN)) {
+        ReportError(g_hwndSaver, "Please configure Zeplo! before running.", kFatalCaption, 1);
+        HostOptions = BYTE(HostOptions | HO_NORUN);
+    }
+}
+
+void BindSelectedModule() {
+    if (ModuleCount == 0) return;
+    USHORT rc = BindCurrentModule();
+    if (rc != 0) {
+        ReportError(g_hwndSaver, "Can not load specified DLL", kFatalCaption, rc);
+        EndProgram(rc);
+    }
+    CallModuleInit(g_hwndSaver);
+    SetCurrentModuleReady(true);
+}
+
+void InstallHook(BOOL install) {
+    if (install) {
+        if (g_hookResolved == 0) WinSetHook(g_hab, NULLHANDLE, HK_INPUT, g_pfnHook, g_hmodHook);
+    } else {
+        WinReleaseHook(g_hab, NULLHANDLE, HK_INPUT, g_pfnHook, g_hmodHook);
+    }
+}
+
+void RunMessageLoop() {
+    QMSG qmsg{};
+    while (WinGetMsg(g_hab, &qmsg, 0, 0, 0)) WinDispatchMsg(g_hab, &qmsg);
+}
+
+void Run() {
+    StartWorkers();
+    InstallHook(TRUE);
+    // A close request that came while the module was being bound.
+    if (SaverStopping()) return;
+    RunMessageLoop();
+}
+
+int Shutdown() {
+    DosSemClear(g_hsemInput);
+    DosCloseSem(g_hsemInput);
+    if (CurrentModuleLoaded()) {
+        SetCurrentModuleReady(false);
+        CallModuleTerm(g_hwndSaver);
+    }
+    InstallHook(FALSE);
+    WinBroadcastMsg(HWND_DESKTOP, WM_NULL, MPVOID, MPVOID, BMSG_POST | BMSG_DESCENDANTS);
+    DosFreeModule(g_hmodHook);
+    if (CurrentModuleLoaded()) DosFreeModule(g_hmodCurrent);
+    SaveSettings();
+    WinDestroyWindow(g_hwndSaver);
+    WinDestroyMsgQueue(g_hmq);
+    return WinTerminate(g_hab);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    StartCloseOnSignals();
+    LoadSettings();
+    IdleLimit = 60;
+    ApplyCommandLine(ParseCommandLine(std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0)));
+    CreateSaverWindow();
+    CreateInputSemaphore();
+    LoadHookLibrary();
+    ShowTimeoutWarning();
+    CreatePreviewTicker();
+    ShowMainDialog();
+    CheckModulesInstalled();
+    BindSelectedModule();
+    if (!(HostOptions & HO_NORUN)) Run();
+    return Shutdown();
+}

@@ -1,0 +1,13 @@
+/* box.h — identity of ZEPBXQX, the box flex. */
+#define FLEX_NAME "Box Flex"
+#define FLEX_DESCRIPTION "Box Flex for Zeplo!"
+#define FLEX_APP "ZEPBOX"
+#define FLEX_DLG_ID DLG_BOX
+#define FLEX_TITLE "QixBox Configuration"
+#define FLEX_ID_NUMLINES IDE_BOX_NUMLINES
+#define FLEX_ID_LINESPERCOLOR IDE_BOX_LINESPERCOLOR
+#define FLEX_ID_BEFORERANDOMIZE IDE_BOX_BEFORERANDOMIZE
+#define FLEX_ID_ON IDB_BOX_ON
+#define FLEX_ID_OFF IDB_BOX_OFF
+#define FLEX_DLGPROC BOXDLGPROC
+#define FLEX_FIGURE_BOX 1

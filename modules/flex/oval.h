@@ -1,0 +1,13 @@
+/* oval.h — identity of ZEPOVQX, the oval flex. */
+#define FLEX_NAME "Oval Flex"
+#define FLEX_DESCRIPTION "Oval Flex for Zeplo! v2.0"
+#define FLEX_APP "ZEPOVAL"
+#define FLEX_DLG_ID DLG_OVAL
+#define FLEX_TITLE "Qix Oval Configuration"
+#define FLEX_ID_NUMLINES IDE_OVAL_NUMLINES
+#define FLEX_ID_LINESPERCOLOR IDE_OVAL_LINESPERCOLOR
+#define FLEX_ID_BEFORERANDOMIZE IDE_OVAL_BEFORERANDOMIZE
+#define FLEX_ID_ON IDB_OVAL_ON
+#define FLEX_ID_OFF IDB_OVAL_OFF
+#define FLEX_DLGPROC OVALDLGPROC
+#define FLEX_FIGURE_OVAL 1

@@ -1,0 +1,209 @@
+// dialog.cpp — loading and running dialogs: WinLoadDlg, WinProcessDlg,
+// WinDismissDlg, WinDlgBox.
+//
+// Placement: the template's position is taken from the owner's lower-left
+// corner (from the parent's when there is no owner); a template at 0, 0
+// has no position of its own and is centred over its owner, or the screen.
+// Either way the dialog is kept on the screen.
+#include "dialog/dialog.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "dialog/ctlstate.h"
+#include "dialog/dlgnav.h"
+#include "dialog/dlgunits.h"
+
+namespace zpm {
+namespace {
+
+StateTable<DialogState>& Dialogs() {
+    static StateTable<DialogState> t;
+    return t;
+}
+
+MRESULT EXPENTRY DialogWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    auto st = Dialogs().find(hwnd);
+    if (!st || !st->dlgProc) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    MRESULT r = st->dlgProc(hwnd, msg, mp1, mp2);
+    if (msg == WM_DESTROY) Dialogs().erase(hwnd);
+    return r;
+}
+
+struct ScreenBox {
+    LONG x, y, cx, cy;
+};
+
+ScreenBox WindowBox(HWND hwnd) {
+    SWP swp{};
+    WinQueryWindowPos(hwnd, &swp);
+    POINTL p{0, 0};
+    WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
+    return {p.x, p.y, swp.cx, swp.cy};
+}
+
+// Where the dialog goes, in the parent's coordinates.
+POINTL Place(HWND parent, HWND owner, const DLGTEMPLATE& t, const PixelBox& box) {
+    LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    ScreenBox ref{0, 0, sw, sh};
+    if (owner && WinIsWindow(0, owner)) ref = WindowBox(owner);
+    else if (parent != HWND_DESKTOP) ref = WindowBox(parent);
+    POINTL p;
+    if (t.x == 0 && t.y == 0) {
+        if (!owner || !WinIsWindowVisible(owner)) ref = {0, 0, sw, sh};
+        p = {ref.x + (ref.cx - box.cx) / 2, ref.y + (ref.cy - box.cy) / 2};
+    } else {
+        p = {ref.x + box.x, ref.y + box.y};
+    }
+    if (parent == HWND_DESKTOP) {
+        p.x = std::clamp<LONG>(p.x, 0, std::max<LONG>(0, sw - box.cx));
+        p.y = std::clamp<LONG>(p.y, 0, std::max<LONG>(0, sh - box.cy));
+    } else {
+        WinMapWindowPoints(HWND_DESKTOP, parent, &p, 1);
+    }
+    return p;
+}
+
+// Entry fields with a margin get it around the template's text area.
+PixelBox ItemBox(const DlgUnits& u, const DLGITEM& it) {
+    PixelBox b = ToPixels(u, it.x, it.y, it.cx, it.cy);
+    if (it.pszClass == WC_ENTRYFIELD && (it.flStyle & ES_MARGIN)) {
+        LONG mx = 3, my = 3;
+        b = {b.x - mx, b.y - my, b.cx + 2 * mx, b.cy + 2 * my};
+    }
+    return b;
+}
+
+void GiveBackOwner(DialogState& st) {
+    if (st.disabledOwner) {
+        WinEnableWindow(st.disabledOwner, TRUE);
+        st.disabledOwner = 0;
+    }
+}
+
+}  // namespace
+
+bool IsDialog(HWND hwnd) { return Dialogs().find(hwnd) != nullptr; }
+std::shared_ptr<DialogState> FindDialog(HWND hwnd) { return Dialogs().find(hwnd); }
+
+HWND LoadDialogTemplate(HWND parent, HWND owner, PFNWP proc, const DLGTEMPLATE& t, PVOID createParams) {
+    RegisterDialogClasses();
+    if (!parent) parent = HWND_DESKTOP;
+    if (owner && !WinIsWindow(0, owner)) owner = 0;
+    const DlgUnits u = SystemDlgUnits();
+    PixelBox box = ToPixels(u, 0, 0, t.cx, t.cy);
+    box.x = u.x(t.x);
+    box.y = u.y(t.y);
+    POINTL at = Place(parent, owner, t, box);
+
+    HWND focusBefore = WinQueryFocus(HWND_DESKTOP, FALSE);
+    FRAMECDATA fcd{sizeof(FRAMECDATA), t.flCreateFlags, 0, t.id};
+    HWND dlg = WinCreateWindow(parent, WC_FRAME, t.pszTitle ? t.pszTitle : "", t.flStyle & ~WS_VISIBLE,
+                               SHORT(at.x), SHORT(at.y), SHORT(box.cx), SHORT(box.cy), owner, HWND_TOP, t.id,
+                               &fcd, nullptr);
+    if (!dlg) {
+        std::fprintf(stderr, "zeplo: dialog %u: the frame window cannot be created\n", unsigned(t.id));
+        return 0;
+    }
+    auto st = Dialogs().get(dlg);
+    st->dlgProc = proc ? proc : WinDefDlgProc;
+    st->focusBefore = focusBefore;
+    st->frameProc = WinSubclassWindow(dlg, DialogWndProc);
+
+    if (t.flCreateFlags & FCF_SYSMENU && !WinWindowFromID(dlg, FID_SYSMENU))
+        WinCreateWindow(dlg, WC_MENU, "", WS_VISIBLE, 0, 0, 0, 0, dlg, HWND_TOP, FID_SYSMENU, nullptr, nullptr);
+
+    for (USHORT i = 0; i < t.cItems && t.pItems; ++i) {
+        const DLGITEM& it = t.pItems[i];
+        PixelBox b = ItemBox(u, it);
+        HWND ctl = WinCreateWindow(dlg, it.pszClass, it.pszText ? it.pszText : "", it.flStyle, SHORT(b.x),
+                                   SHORT(b.y), SHORT(b.cx), SHORT(b.cy), dlg, HWND_BOTTOM, it.id, nullptr, nullptr);
+        if (!ctl) {
+            std::fprintf(stderr, "zeplo: dialog %u: control %u cannot be created\n", unsigned(t.id),
+                         unsigned(it.id));
+            WinDestroyWindow(dlg);
+            return 0;
+        }
+    }
+
+    HWND first = NextTabStop(dlg, 0, TabDir::Next);
+    bool procSetFocus = SHORT1FROMMR(WinSendMsg(dlg, WM_INITDLG, MPFROMHWND(first), createParams)) != 0;
+    if (!WinIsWindow(0, dlg)) return 0;  // the procedure destroyed it
+    if (st->dismissed) return dlg;  // ended during WM_INITDLG: stays hidden
+    if (t.flStyle & WS_VISIBLE) WinShowWindow(dlg, TRUE);
+    if (!procSetFocus) {
+        HWND f = NextTabStop(dlg, 0, TabDir::Next);
+        WinSetFocus(HWND_DESKTOP, f ? f : dlg);
+    }
+    return dlg;
+}
+
+}  // namespace zpm
+
+using namespace zpm;
+
+extern "C" {
+
+PM_API HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, USHORT idDlg,
+                       PVOID pCreateParams) {
+    const void* data = nullptr;
+    ULONG cb = 0;
+    USHORT rc = DosGetResource2(hmod, RT_DIALOG, idDlg, &data, &cb);
+    if (rc != 0 || !data || cb < sizeof(DLGTEMPLATE)) {
+        std::fprintf(stderr, "zeplo: dialog %u not found (rc = %u)\n", unsigned(idDlg), unsigned(rc));
+        return 0;
+    }
+    return LoadDialogTemplate(hwndParent, hwndOwner, pfnDlgProc, *static_cast<const DLGTEMPLATE*>(data),
+                              pCreateParams);
+}
+
+PM_API USHORT WinProcessDlg(HWND hwndDlg) {
+    auto st = FindDialog(hwndDlg);
+    if (!st) return DID_ERROR;
+    if (!WinIsWindowVisible(hwndDlg) && !st->dismissed) WinShowWindow(hwndDlg, TRUE);
+    HWND owner = WinQueryWindow(hwndDlg, QW_OWNER, FALSE);
+    if (owner && WinIsWindowEnabled(owner) && !st->dismissed) {
+        WinEnableWindow(owner, FALSE);
+        st->disabledOwner = owner;
+    }
+    HAB hab = WinQueryAnchorBlock(hwndDlg);
+    QMSG qmsg{};
+    while (!st->dismissed && WinIsWindow(hab, hwndDlg)) {
+        if (!WinGetMsg(hab, &qmsg, 0, 0, 0)) {
+            // A quit ends the dialog and stays for the loop that owns it.
+            HWND to = WinIsWindow(hab, qmsg.hwnd) ? qmsg.hwnd : (owner ? owner : hwndDlg);
+            WinPostMsg(to, WM_QUIT, qmsg.mp1, qmsg.mp2);
+            st->result = DID_ERROR;
+            break;
+        }
+        WinDispatchMsg(hab, &qmsg);
+    }
+    GiveBackOwner(*st);
+    if (WinIsWindow(hab, hwndDlg)) WinShowWindow(hwndDlg, FALSE);
+    if (st->focusBefore && WinIsWindow(hab, st->focusBefore) && WinIsWindowEnabled(st->focusBefore))
+        WinSetFocus(HWND_DESKTOP, st->focusBefore);
+    else if (owner && WinIsWindow(hab, owner))
+        WinSetFocus(HWND_DESKTOP, owner);
+    return st->result;
+}
+
+PM_API BOOL WinDismissDlg(HWND hwndDlg, USHORT usResult) {
+    auto st = FindDialog(hwndDlg);
+    if (!st) return FALSE;
+    st->dismissed = true;
+    st->result = usResult;
+    GiveBackOwner(*st);
+    WinShowWindow(hwndDlg, FALSE);
+    return TRUE;
+}
+
+PM_API USHORT WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, USHORT idDlg,
+                        PVOID pCreateParams) {
+    HWND dlg = WinLoadDlg(hwndParent, hwndOwner, pfnDlgProc, hmod, idDlg, pCreateParams);
+    if (!dlg) return DID_ERROR;
+    USHORT r = WinProcessDlg(dlg);
+    WinDestroyWindow(dlg);
+    return r;
+}
+
+}  // extern "C"

@@ -1,0 +1,45 @@
+// dialog.h — the dialog manager's internal interface: dialogs are frame
+// windows subclassed so that the dialog procedure sees their messages, with
+// WinDefDlgProc passing the rest on to the frame.  Templates are loaded
+// from a module's RT_DIALOG resources (or built in memory, as message boxes
+// do) and laid out in dialog units.
+#pragma once
+
+#include <memory>
+
+#include "pm/pm.h"
+
+namespace zpm {
+
+struct DialogState {
+    PFNWP dlgProc = nullptr;
+    PFNWP frameProc = nullptr;  // the frame class's procedure, for default processing
+    bool dismissed = false;
+    USHORT result = DID_ERROR;
+    HWND disabledOwner = 0;     // the owner this dialog's modal loop disabled
+    HWND focusBefore = 0;       // focus to give back when the dialog ends
+};
+
+bool IsDialog(HWND hwnd);
+std::shared_ptr<DialogState> FindDialog(HWND hwnd);
+
+// The FCF_* flags a frame was made with.
+ULONG FrameCreateFlags(HWND frame);
+
+// Creates the dialog described by `t`; 0 on failure (with a message on stderr).
+HWND LoadDialogTemplate(HWND parent, HWND owner, PFNWP proc, const DLGTEMPLATE& t, PVOID createParams);
+
+// Ensures the system classes are registered with the window core.
+void RegisterDialogClasses();
+
+// Private messages between the system controls.
+inline constexpr USHORT ZM_COMBOLISTCLICK = 0x017A;  // list box: a click release confirms (mp1 TRUE)
+inline constexpr USHORT ZM_SHOWSYSMENU = 0x017B;     // system menu: open its popup
+
+// SS_ICON text naming a built-in icon ("#n").
+inline constexpr USHORT kIconHand = 1;
+inline constexpr USHORT kIconExclamation = 2;
+inline constexpr USHORT kIconQuestion = 3;
+inline constexpr USHORT kIconAsterisk = 4;
+
+}  // namespace zpm

@@ -1,0 +1,206 @@
+// headless.cpp — the headless driver itself.  Its state lives in one
+// never-destroyed block, because the platform's input thread may still be
+// waiting on it while the process exits.
+#include "drivers/headless/headless.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <set>
+
+#include "pm/win.h"
+
+namespace zpm::headless {
+namespace {
+
+struct State {
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<InputEvent> events;
+    bool woken = false;
+    int32_t w = 1024, h = 768;
+    int32_t px = 0, py = 0;
+    std::set<uint16_t> down;
+    std::set<uint16_t> toggled;
+    bool pointerVisible = true;
+    std::vector<Beep> beeps;
+    std::string beepLog;
+    bool toHooks = true, toWindows = true;
+    uint64_t injected = 0;
+};
+
+State& S() {
+    static State* s = new State;
+    return *s;
+}
+
+void ParseScreen(State& s) {
+    const char* e = std::getenv("ZPM_SCREEN");
+    if (!e || !*e) return;
+    int w = 0, h = 0;
+    char extra = 0;
+    if (std::sscanf(e, "%dx%d%c", &w, &h, &extra) == 2 && w > 0 && h > 0 && w <= 16384 && h <= 16384) {
+        s.w = w;
+        s.h = h;
+    } else {
+        std::fprintf(stderr, "zeplo: ZPM_SCREEN \"%s\" is not WxH; using %dx%d\n", e, s.w, s.h);
+    }
+}
+
+uint32_t NowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint32_t(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);
+}
+
+HeadlessDriver* g_active = nullptr;
+
+}  // namespace
+
+class HeadlessDriver final : public Driver {
+public:
+    HeadlessDriver() {
+        State& s = S();
+        ParseScreen(s);
+        s.px = s.w / 2;
+        s.py = s.h / 2;
+        if (const char* b = std::getenv("ZPM_BEEP_LOG")) s.beepLog = b;
+    }
+    const char* name() const override { return "headless"; }
+    int32_t screenWidth() const override { return S().w; }
+    int32_t screenHeight() const override { return S().h; }
+
+    bool queryPointer(int32_t* x, int32_t* y) override {
+        std::lock_guard<std::mutex> g(S().m);
+        *x = S().px;
+        *y = S().py;
+        return true;
+    }
+    void setPointerPos(int32_t x, int32_t y) override {
+        std::lock_guard<std::mutex> g(S().m);
+        S().px = std::clamp(x, 0, S().w - 1);
+        S().py = std::clamp(y, 0, S().h - 1);
+    }
+    void setPointerVisible(bool v) override {
+        std::lock_guard<std::mutex> g(S().m);
+        S().pointerVisible = v;
+    }
+    int16_t keyState(uint16_t vk) override {
+        std::lock_guard<std::mutex> g(S().m);
+        int16_t r = 0;
+        if (S().down.count(vk)) r |= int16_t(0x8000);
+        if (S().toggled.count(vk)) r |= 0x0001;
+        return r;
+    }
+    void beep(unsigned hz, unsigned ms) override {
+        std::string log;
+        {
+            std::lock_guard<std::mutex> g(S().m);
+            S().beeps.push_back({hz, ms});
+            log = S().beepLog;
+        }
+        if (log.empty()) return;
+        if (FILE* f = std::fopen(log.c_str(), "a")) {
+            std::fprintf(f, "%u %u\n", hz, ms);
+            std::fclose(f);
+        }
+    }
+    bool waitEvent(InputEvent* ev, int timeoutMs) override {
+        State& s = S();
+        std::unique_lock<std::mutex> g(s.m);
+        auto ready = [&] { return !s.events.empty() || s.woken; };
+        if (timeoutMs < 0)
+            s.cv.wait(g, ready);
+        else
+            s.cv.wait_for(g, std::chrono::milliseconds(timeoutMs), ready);
+        s.woken = false;
+        if (s.events.empty()) return false;
+        *ev = s.events.front();
+        s.events.pop_front();
+        return true;
+    }
+    void wake() override {
+        {
+            std::lock_guard<std::mutex> g(S().m);
+            S().woken = true;
+        }
+        S().cv.notify_all();
+    }
+};
+
+HeadlessDriver* Active() { return DriverIsOpen() ? g_active : nullptr; }
+
+void Inject(InputEvent ev) {
+    State& s = S();
+    {
+        std::lock_guard<std::mutex> g(s.m);
+        using K = InputEvent::Kind;
+        if (ev.kind == K::Motion) {
+            s.px = std::clamp(ev.x, 0, s.w - 1);
+            s.py = std::clamp(ev.y, 0, s.h - 1);
+        }
+        ev.x = s.px;
+        ev.y = s.py;
+        if (!ev.timeMs) ev.timeMs = NowMs();
+        ev.toHooks = s.toHooks;
+        ev.toWindows = s.toWindows;
+        if (ev.kind == K::KeyDown && ev.vkey) {
+            if (!s.down.count(ev.vkey) && (ev.vkey == VK_CAPSLOCK || ev.vkey == VK_NUMLOCK || ev.vkey == VK_SCRLLOCK)) {
+                if (!s.toggled.erase(ev.vkey)) s.toggled.insert(ev.vkey);
+            }
+            s.down.insert(ev.vkey);
+        }
+        if (ev.kind == K::KeyUp && ev.vkey) s.down.erase(ev.vkey);
+        if (ev.kind == K::ButtonDown) s.down.insert(uint16_t(VK_BUTTON1 + ev.button - 1));
+        if (ev.kind == K::ButtonUp) s.down.erase(uint16_t(VK_BUTTON1 + ev.button - 1));
+        s.events.push_back(ev);
+        ++s.injected;
+    }
+    s.cv.notify_all();
+}
+
+void SetInjectTargets(bool toHooks, bool toWindows) {
+    std::lock_guard<std::mutex> g(S().m);
+    S().toHooks = toHooks;
+    S().toWindows = toWindows;
+}
+
+uint64_t InjectedCount() {
+    std::lock_guard<std::mutex> g(S().m);
+    return S().injected;
+}
+
+std::vector<Beep> Beeps() {
+    std::lock_guard<std::mutex> g(S().m);
+    return S().beeps;
+}
+
+bool PointerVisible() {
+    std::lock_guard<std::mutex> g(S().m);
+    return S().pointerVisible;
+}
+
+void PointerPos(int32_t* x, int32_t* y) {
+    std::lock_guard<std::mutex> g(S().m);
+    *x = S().px;
+    *y = S().py;
+}
+
+}  // namespace zpm::headless
+
+namespace zpm {
+
+std::unique_ptr<Driver> CreateHeadlessDriver() {
+    auto d = std::make_unique<headless::HeadlessDriver>();
+    headless::g_active = d.get();
+    if (const char* script = std::getenv("ZPM_INPUT"); script && *script) headless::StartScriptReader(script);
+    if (const char* snap = std::getenv("ZPM_SNAPSHOT_AT_EXIT"); snap && *snap) {
+        static std::string path = snap;
+        std::atexit([] { headless::Snapshot(path); });
+    }
+    return d;
+}
+
+}  // namespace zpm

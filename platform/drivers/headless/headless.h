@@ -1,0 +1,42 @@
+// headless.h — the memory-only display driver: a screen of ZPM_SCREEN=WxH
+// (default 1024x768), a pointer and keyboard it keeps itself, input injected
+// by tests (pm/testing_window.h) or read from the ZPM_INPUT script, beeps
+// recorded (and appended to ZPM_BEEP_LOG), PNG snapshots.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "drivers/driver.h"
+
+namespace zpm::headless {
+
+struct Beep {
+    unsigned hz, ms;
+};
+
+// The headless driver if it is the one in use, else null.
+class HeadlessDriver;
+HeadlessDriver* Active();
+
+// Injection: fills in the pointer position and time, updates the pointer and
+// keyboard state, and queues the event for the input thread.
+void Inject(InputEvent ev);
+void SetInjectTargets(bool toHooks, bool toWindows);
+uint64_t InjectedCount();
+
+std::vector<Beep> Beeps();
+bool PointerVisible();
+void PointerPos(int32_t* x, int32_t* y);
+
+// Writes the framebuffer as an RGB PNG; false with a message on failure.
+bool WritePng(const std::string& path, const Surface& s);
+bool Snapshot(const std::string& path);
+
+// One line of the input script; false (with a message on stderr) for a line
+// it does not understand.
+bool RunScriptLine(const std::string& line);
+void StartScriptReader(const std::string& path);
+
+}  // namespace zpm::headless

@@ -1,0 +1,50 @@
+// present.cpp — pushing the framebuffer to the X windows, and reading the
+// real screen into it.
+//
+// Only the damaged rectangles travel, each to the X windows whose
+// framebuffer area it touches.  The platform has already composed the
+// windows into the framebuffer (z-order, clipping), so every X window simply
+// shows its area of it.
+#include <X11/Xutil.h>
+
+#include "drivers/x11/x11driver.h"
+
+namespace zpm::x11 {
+
+void X11Driver::present(const Rect* rects, int n, const Surface& fb) {
+    if (!rects || n <= 0) return;
+    Session s(*this);
+    if (!s.live()) return;
+    const Rect screen{0, 0, width_, height_};
+    bool put = false;
+    for (int i = 0; i < n; ++i) {
+        Rect r = rects[i].intersect(screen).intersect(fb.bounds());
+        if (r.empty()) continue;
+        bool copied = false;
+        for (auto& [hwnd, t] : tops_) {
+            if (!t.shown || !t.xwin) continue;
+            Rect part = r.intersect(t.rows);
+            if (part.empty()) continue;
+            if (!copied) {
+                image_.copyIn(fb, r);
+                copied = true;
+            }
+            image_.put(t.xwin, gc_, part, part.x0 - t.rows.x0, part.y0 - t.rows.y0);
+            put = true;
+        }
+    }
+    if (put) image_.finish();
+}
+
+void X11Driver::captureScreen(const Rect& rect, Surface& fb) {
+    Session s(*this);
+    if (!s.live()) return;
+    Rect r = rect.intersect({0, 0, width_, height_}).intersect(fb.bounds());
+    if (r.empty()) return;
+    XImage* img = XGetImage(dpy_, root_, r.x0, r.y0, unsigned(r.width()), unsigned(r.height()), AllPlanes, ZPixmap);
+    if (!img) return;
+    CopyOut(img, format_, fb, r);
+    XDestroyImage(img);
+}
+
+}  // namespace zpm::x11

@@ -1,0 +1,82 @@
+// xerrors.cpp — protocol error log, error trap and the lost-display exit.
+#include "drivers/x11/xerrors.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+namespace zpm::x11 {
+namespace {
+
+std::mutex g_nameMutex;
+std::string g_name;
+std::atomic<bool> g_reported{false};
+
+// The trap of ErrorTrap: errors of requests from `serial` on are counted.
+std::atomic<bool> g_trapActive{false};
+std::atomic<unsigned long> g_trapSerial{0};
+std::atomic<int> g_trapped{0};
+
+int OnError(Display* dpy, XErrorEvent* e) {
+    if (g_trapActive.load() && e->serial >= g_trapSerial.load()) {
+        g_trapped.fetch_add(1);
+        return 0;
+    }
+    char text[160] = "";
+    XGetErrorText(dpy, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "zeplo: X error: %s (request %d.%d, resource 0x%lx)\n", text, int(e->request_code),
+                 int(e->minor_code), static_cast<unsigned long>(e->resourceid));
+    return 0;
+}
+
+int OnIOError(Display*) { ExitLostDisplay(); }
+
+}  // namespace
+
+void InstallErrorHandlers(const std::string& name) {
+    {
+        std::lock_guard<std::mutex> g(g_nameMutex);
+        g_name = name;
+    }
+    XSetErrorHandler(OnError);
+    XSetIOErrorHandler(OnIOError);
+}
+
+void ReportLostDisplay() {
+    if (g_reported.exchange(true)) return;
+    std::string name;
+    {
+        std::lock_guard<std::mutex> g(g_nameMutex);
+        name = g_name;
+    }
+    std::fprintf(stderr, "zeplo: lost the X display \"%s\"\n", name.c_str());
+    std::fflush(stderr);
+}
+
+void ExitLostDisplay() {
+    ReportLostDisplay();
+    // Other threads may be inside Xlib or the window system; running the
+    // static destructors under them would crash instead of ending cleanly.
+    _exit(1);
+}
+
+ErrorTrap::ErrorTrap(Display* dpy) : dpy_(dpy) {
+    XSync(dpy_, False);
+    g_trapped.store(0);
+    g_trapSerial.store(NextRequest(dpy_));
+    g_trapActive.store(true);
+}
+
+bool ErrorTrap::clean() {
+    XSync(dpy_, False);
+    return g_trapped.load() == 0;
+}
+
+ErrorTrap::~ErrorTrap() {
+    XSync(dpy_, False);
+    g_trapActive.store(false);
+}
+
+}  // namespace zpm::x11

@@ -1,0 +1,333 @@
+// draw_api.cpp — the primitives with a current position: moves, lines,
+// pels, boxes, ellipses, splines and fillets, area brackets, WinFillRect.
+// Inside an area bracket lines and curves only gather the figure; GpiEndArea
+// fills it.
+#include <cmath>
+
+#include "gpi/call.h"
+#include "gpi/shapes.h"
+
+namespace zpm {
+namespace {
+
+PointD D(const POINTL& p) { return {double(p.x), double(p.y)}; }
+
+// Adds the points of a line or curve to the area's current figure.
+void AreaAdd(PresentationSpace& ps, const std::vector<PointD>& pts) {
+    AreaState& a = ps.area;
+    if (!a.figureOpen) {
+        a.figures.push_back({D(ps.pos)});
+        a.figureOpen = true;
+    }
+    auto& f = a.figures.back();
+    f.insert(f.end(), pts.begin(), pts.end());
+}
+
+void AreaAddClosed(PresentationSpace& ps, std::vector<PointD> fig) {
+    ps.area.figures.push_back(std::move(fig));
+    ps.area.figureOpen = false;
+}
+
+// A path from the current position through pts: drawn, or added to the area.
+void Stroke(PresentationSpace& ps, const std::vector<PointD>& pts) {
+    if (ps.area.open) {
+        AreaAdd(ps, pts);
+        return;
+    }
+    Target t = ResolveTarget(ps);
+    Canvas c(t.surface, t.clip, t.damage);
+    std::vector<PointD> path{D(ps.pos)};
+    path.insert(path.end(), pts.begin(), pts.end());
+    DrawPath(c, t, path, false, LinePaint(ps));
+}
+
+bool ValidControl(LONG ctl) { return ctl == DRO_FILL || ctl == DRO_OUTLINE || ctl == DRO_OUTLINEFILL; }
+
+std::vector<PointD> BoxFigure(POINTL a, POINTL b) {
+    return {D(a), {double(b.x), double(a.y)}, D(b), {double(a.x), double(b.y)}};
+}
+
+}  // namespace
+}  // namespace zpm
+
+using namespace zpm;
+
+extern "C" {
+
+PM_API BOOL GpiMove(HPS hps, const POINTL* pptl) {
+    return BOOL(OnPS(
+        hps, "GpiMove", [&] { return Pt(pptl); }, FALSE, [&](PresentationSpace& ps) {
+            if (!pptl) return FALSE;
+            ps.pos = *pptl;
+            ps.area.figureOpen = false;
+            return TRUE;
+        }));
+}
+
+PM_API BOOL GpiSetCurrentPosition(HPS hps, const POINTL* pptl) {
+    return BOOL(OnPS(
+        hps, "GpiSetCurrentPosition", [&] { return Pt(pptl); }, FALSE, [&](PresentationSpace& ps) {
+            if (!pptl) return FALSE;
+            ps.pos = *pptl;
+            ps.area.figureOpen = false;
+            return TRUE;
+        }));
+}
+
+PM_API BOOL GpiQueryCurrentPosition(HPS hps, PPOINTL pptl) {
+    SystemLock lock;
+    PresentationSpace* ps = Gpi().ps.find(hps);
+    if (!ps || !pptl) return FALSE;
+    *pptl = ps->pos;
+    return TRUE;
+}
+
+PM_API LONG GpiLine(HPS hps, const POINTL* pptl) {
+    return OnPS(
+        hps, "GpiLine", [&] { return Pt(pptl); }, GPI_ERROR, [&](PresentationSpace& ps) {
+            if (!pptl) return GPI_ERROR;
+            if (ps.area.open) {
+                AreaAdd(ps, {D(*pptl)});
+            } else {
+                Target t = ResolveTarget(ps);
+                Canvas c(t.surface, t.clip, t.damage);
+                c.line(t.dev(ps.pos.x, ps.pos.y), t.dev(pptl->x, pptl->y), LinePaint(ps));
+            }
+            ps.pos = *pptl;
+            return GPI_OK;
+        });
+}
+
+PM_API LONG GpiPolyLine(HPS hps, LONG lCount, const POINTL* aptl) {
+    return OnPS(
+        hps, "GpiPolyLine", [&] { return FormatPoints(aptl, lCount); }, GPI_ERROR, [&](PresentationSpace& ps) {
+            if (lCount < 0 || (lCount > 0 && !aptl)) return GPI_ERROR;
+            if (lCount == 0) return GPI_OK;
+            std::vector<PointD> pts;
+            for (LONG i = 0; i < lCount; ++i) pts.push_back(D(aptl[i]));
+            Stroke(ps, pts);
+            ps.pos = aptl[lCount - 1];
+            return GPI_OK;
+        });
+}
+
+PM_API LONG GpiSetPel(HPS hps, const POINTL* pptl) {
+    return OnPS(
+        hps, "GpiSetPel", [&] { return Pt(pptl); }, GPI_ERROR, [&](PresentationSpace& ps) {
+            if (!pptl) return GPI_ERROR;
+            Target t = ResolveTarget(ps);
+            Canvas c(t.surface, t.clip, t.damage);
+            DevPoint d = t.dev(pptl->x, pptl->y);
+            c.pixel(d.x, d.row, LinePaint(ps));
+            return GPI_OK;
+        });
+}
+
+PM_API LONG GpiQueryPel(HPS hps, const POINTL* pptl) {
+    SystemLock lock;
+    PresentationSpace* ps = Gpi().ps.find(hps);
+    if (!ps || !pptl) return CLR_NOINDEX;
+    Target t = ResolveTarget(*ps);
+    if (!t.surface) return CLR_NOINDEX;
+    DevPoint d = t.dev(pptl->x, pptl->y);
+    const Rect& r = t.readable;
+    if (d.x < r.x0 || d.x >= r.x1 || d.row < r.y0 || d.row >= r.y1) return CLR_NOINDEX;
+    return ps->colors.indexOf(t.surface->at(int32_t(d.x), int32_t(d.row)));
+}
+
+PM_API LONG GpiBox(HPS hps, LONG lControl, const POINTL* pptl, LONG lHRound, LONG lVRound) {
+    return OnPS(
+        hps, "GpiBox",
+        [&] {
+            return std::to_string(lControl) + "," + Pt(pptl) + "," + std::to_string(lHRound) + "," +
+                   std::to_string(lVRound);
+        },
+        GPI_ERROR,
+        [&](PresentationSpace& ps) {
+            if (!pptl || !ValidControl(lControl)) return GPI_ERROR;
+            double rx = std::fabs(double(lHRound)) / 2, ry = std::fabs(double(lVRound)) / 2;
+            bool round = rx > 0 && ry > 0;
+            POINTL a = ps.pos, b = *pptl;
+            if (ps.area.open) {
+                AreaAddClosed(ps, round ? RoundBoxPolygon(a, b, rx, ry) : BoxFigure(a, b));
+                return GPI_OK;
+            }
+            Target t = ResolveTarget(ps);
+            Canvas c(t.surface, t.clip, t.damage);
+            bool fill = lControl & DRO_FILL, outline = lControl & DRO_OUTLINE;
+            if (round) {
+                std::vector<PointD> poly = RoundBoxPolygon(a, b, rx, ry);
+                if (fill)
+                    FillFigures(c, t, {poly}, FillRule::Alternate, outline ? Edges::Excluded : Edges::Included,
+                                AreaPaint(ps));
+                if (outline) DrawPath(c, t, poly, true, LinePaint(ps));
+                return GPI_OK;
+            }
+            DevPoint p0 = t.dev(a.x, a.y), p1 = t.dev(b.x, b.y);
+            if (fill && outline) {
+                // The interior inside the outline, so each pel is written once.
+                DevPoint i0{std::min(p0.x, p1.x) + 1, std::min(p0.row, p1.row) + 1};
+                DevPoint i1{std::max(p0.x, p1.x) - 1, std::max(p0.row, p1.row) - 1};
+                if (i0.x <= i1.x && i0.row <= i1.row) FillBox(c, i0, i1, AreaPaint(ps));
+            } else if (fill) {
+                FillBox(c, p0, p1, AreaPaint(ps));
+            }
+            if (outline) OutlineBox(c, p0, p1, LinePaint(ps));
+            return GPI_OK;
+        });
+}
+
+PM_API BOOL GpiSetArcParams(HPS hps, const ARCPARAMS* p) {
+    return BOOL(OnPS(
+        hps, "GpiSetArcParams",
+        [&] {
+            return p ? std::to_string(p->lP) + "," + std::to_string(p->lQ) + "," + std::to_string(p->lR) + "," +
+                           std::to_string(p->lS)
+                     : std::string("null");
+        },
+        FALSE,
+        [&](PresentationSpace& ps) {
+            if (!p) return FALSE;
+            ps.arc = *p;
+            return TRUE;
+        }));
+}
+
+PM_API BOOL GpiQueryArcParams(HPS hps, PARCPARAMS p) {
+    SystemLock lock;
+    PresentationSpace* ps = Gpi().ps.find(hps);
+    if (!ps || !p) return FALSE;
+    *p = ps->arc;
+    return TRUE;
+}
+
+PM_API LONG GpiFullArc(HPS hps, LONG lControl, FIXED fxMultiplier) {
+    return OnPS(
+        hps, "GpiFullArc", [&] { return std::to_string(lControl) + "," + std::to_string(fxMultiplier); },
+        GPI_ERROR,
+        [&](PresentationSpace& ps) {
+            if (!ValidControl(lControl)) return GPI_ERROR;
+            double m = double(fxMultiplier) / 65536.0;
+            double p = ps.arc.lP * m, q = ps.arc.lQ * m, r = ps.arc.lR * m, s = ps.arc.lS * m;
+            PointD centre = D(ps.pos);
+            bool fill = lControl & DRO_FILL, outline = lControl & DRO_OUTLINE;
+            if (ps.area.open) {
+                std::vector<PointD> poly;
+                EllipsePolygon(centre, p, q, r, s, poly);
+                AreaAddClosed(ps, std::move(poly));
+                return GPI_OK;
+            }
+            Target t = ResolveTarget(ps);
+            Canvas c(t.surface, t.clip, t.damage);
+            if (r == 0 && s == 0) {
+                DevPoint ctr = t.dev(ps.pos.x, ps.pos.y);
+                if (fill) FillEllipse(c, ctr, std::fabs(p), std::fabs(q), AreaPaint(ps));
+                if (outline) OutlineEllipse(c, ctr, std::fabs(p), std::fabs(q), LinePaint(ps));
+                return GPI_OK;
+            }
+            std::vector<PointD> poly;
+            EllipsePolygon(centre, p, q, r, s, poly);
+            if (fill)
+                FillFigures(c, t, {poly}, FillRule::Alternate, outline ? Edges::Excluded : Edges::Included,
+                            AreaPaint(ps));
+            if (outline) DrawPath(c, t, poly, true, LinePaint(ps));
+            return GPI_OK;
+        });
+}
+
+PM_API LONG GpiPolySpline(HPS hps, LONG lCount, const POINTL* aptl) {
+    return OnPS(
+        hps, "GpiPolySpline", [&] { return FormatPoints(aptl, lCount); }, GPI_ERROR, [&](PresentationSpace& ps) {
+            if (lCount <= 0 || lCount % 3 != 0 || !aptl) return GPI_ERROR;
+            std::vector<PointD> pts;
+            PointD p0 = D(ps.pos);
+            for (LONG i = 0; i < lCount; i += 3) {
+                FlattenCubic(p0, D(aptl[i]), D(aptl[i + 1]), D(aptl[i + 2]), pts);
+                p0 = D(aptl[i + 2]);
+            }
+            Stroke(ps, pts);
+            ps.pos = aptl[lCount - 1];
+            return GPI_OK;
+        });
+}
+
+PM_API LONG GpiPolyFillet(HPS hps, LONG lCount, const POINTL* aptl) {
+    return OnPS(
+        hps, "GpiPolyFillet", [&] { return FormatPoints(aptl, lCount); }, GPI_ERROR, [&](PresentationSpace& ps) {
+            if (lCount <= 0 || !aptl) return GPI_ERROR;
+            std::vector<PointD> ctl, pts;
+            for (LONG i = 0; i < lCount; ++i) ctl.push_back(D(aptl[i]));
+            FlattenFillet(D(ps.pos), ctl, pts);
+            Stroke(ps, pts);
+            ps.pos = aptl[lCount - 1];
+            return GPI_OK;
+        });
+}
+
+PM_API BOOL GpiSetPattern(HPS hps, LONG lPatternSymbol) {
+    return BOOL(OnPS(
+        hps, "GpiSetPattern", [&] { return std::to_string(lPatternSymbol); }, FALSE, [&](PresentationSpace& ps) {
+            if (!PatternFromSymbol(lPatternSymbol)) return FALSE;
+            ps.pattern = lPatternSymbol == PATSYM_DEFAULT ? PATSYM_SOLID : lPatternSymbol;
+            return TRUE;
+        }));
+}
+
+PM_API LONG GpiQueryPattern(HPS hps) {
+    SystemLock lock;
+    PresentationSpace* ps = Gpi().ps.find(hps);
+    return ps ? ps->pattern : GPI_ALTERROR;
+}
+
+PM_API BOOL GpiBeginArea(HPS hps, ULONG flOptions) {
+    return BOOL(OnPS(
+        hps, "GpiBeginArea", [&] { return std::to_string(flOptions); }, FALSE, [&](PresentationSpace& ps) {
+            if (ps.area.open) return FALSE;
+            ps.area = AreaState{};
+            ps.area.open = true;
+            ps.area.flags = flOptions;
+            return TRUE;
+        }));
+}
+
+PM_API LONG GpiEndArea(HPS hps) {
+    return OnPS(
+        hps, "GpiEndArea", [] { return std::string(); }, GPI_ERROR, [&](PresentationSpace& ps) {
+            if (!ps.area.open) return GPI_ERROR;
+            AreaState area = std::move(ps.area);
+            ps.area = AreaState{};
+            Target t = ResolveTarget(ps);
+            Canvas c(t.surface, t.clip, t.damage);
+            bool boundary = area.flags & BA_BOUNDARY;
+            FillRule rule = (area.flags & BA_WINDING) ? FillRule::Winding : FillRule::Alternate;
+            FillFigures(c, t, area.figures, rule, boundary ? Edges::Excluded : Edges::Included, AreaPaint(ps));
+            if (boundary)
+                for (const auto& f : area.figures) DrawPath(c, t, f, true, LinePaint(ps));
+            return GPI_OK;
+        });
+}
+
+PM_API BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor) {
+    return BOOL(OnPS(
+        hps, "WinFillRect",
+        [&] {
+            return prcl ? std::to_string(prcl->xLeft) + "," + std::to_string(prcl->yBottom) + "," +
+                              std::to_string(prcl->xRight) + "," + std::to_string(prcl->yTop) + "," +
+                              std::to_string(lColor)
+                        : "null," + std::to_string(lColor);
+        },
+        FALSE,
+        [&](PresentationSpace& ps) {
+            auto rgb = ps.colors.resolve(lColor, ColorRole::Background);
+            if (!prcl || !rgb) return FALSE;
+            Target t = ResolveTarget(ps);
+            Canvas c(t.surface, t.clip, t.damage);
+            Rect r = t.devRect(prcl->xLeft, prcl->yBottom, prcl->xRight, prcl->yTop).intersect(c.bounds());
+            Paint p;
+            p.color = *rgb;
+            for (int32_t row = r.y0; row < r.y1; ++row) c.span(row, r.x0, r.x1 - 1, p);
+            return TRUE;
+        }));
+}
+
+}  // extern "C"

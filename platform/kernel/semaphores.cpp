@@ -1,0 +1,155 @@
+// semaphores.cpp — the Dos*Sem calls over the process's semaphore handles.
+//
+// A handle is an id into this process's table; each holds its own mapping of
+// the shared word.  A waiter keeps its mapping alive while it waits, so
+// closing a handle on another thread never pulls memory from under it.
+// CSEM_PRIVATE and CSEM_PUBLIC behave alike: any process of the user may set
+// and clear the semaphore.
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "core/lock.h"
+#include "core/park.h"
+#include "kernel/nodestructor.h"
+#include "kernel/semshared.h"
+#include "kernel/semword.h"
+#include "kernel/threadtable.h"
+#include "pm/dos.h"
+
+namespace zpm {
+namespace {
+
+struct SemTable {
+    std::mutex mu;
+    std::map<HSEM, std::shared_ptr<SharedSemaphore>> byHandle;
+    HSEM next = 1;
+};
+
+SemTable& Sems() {
+    static NoDestructor<SemTable> t;
+    return *t;
+}
+
+HSEM AddHandle(std::unique_ptr<SharedSemaphore> sem) {
+    auto& t = Sems();
+    std::lock_guard lk(t.mu);
+    while (t.next == 0 || t.byHandle.count(t.next)) ++t.next;
+    HSEM h = t.next++;
+    t.byHandle[h] = std::move(sem);
+    return h;
+}
+
+std::shared_ptr<SharedSemaphore> Lookup(HSEM h) {
+    auto& t = Sems();
+    std::lock_guard lk(t.mu);
+    auto it = t.byHandle.find(h);
+    return it == t.byHandle.end() ? nullptr : it->second;
+}
+
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+int OpenSemaphoreHandles() {
+    auto& t = Sems();
+    std::lock_guard lk(t.mu);
+    return static_cast<int>(t.byHandle.size());
+}
+
+}  // namespace zpm
+
+using namespace zpm;
+
+extern "C" {
+
+USHORT DosCreateSem(USHORT /*fNoExclusive*/, PHSYSSEM phsem, PCSZ pszSemName) {
+    if (!phsem) return ERROR_INVALID_PARAMETER;
+    std::string name = NormalizeSemName(pszSemName ? pszSemName : "");
+    if (name.empty()) return ERROR_INVALID_NAME;
+    std::unique_ptr<SharedSemaphore> sem;
+    USHORT rc = SharedSemaphore::Create(name, &sem);
+    if (rc != NO_ERROR) return rc;
+    *phsem = AddHandle(std::move(sem));
+    return NO_ERROR;
+}
+
+USHORT DosOpenSem(PHSEM phsem, PCSZ pszSemName) {
+    if (!phsem) return ERROR_INVALID_PARAMETER;
+    std::string name = NormalizeSemName(pszSemName ? pszSemName : "");
+    if (name.empty()) return ERROR_INVALID_NAME;
+    std::unique_ptr<SharedSemaphore> sem;
+    USHORT rc = SharedSemaphore::Open(name, &sem);
+    if (rc != NO_ERROR) return rc;
+    *phsem = AddHandle(std::move(sem));
+    return NO_ERROR;
+}
+
+USHORT DosSemSet(HSEM hsem) {
+    auto sem = Lookup(hsem);
+    if (!sem) return ERROR_INVALID_HANDLE;
+    SemWordSet(sem->word());
+    return NO_ERROR;
+}
+
+USHORT DosSemClear(HSEM hsem) {
+    auto sem = Lookup(hsem);
+    if (!sem) return ERROR_INVALID_HANDLE;
+    SemWordClear(sem->word());
+    return NO_ERROR;
+}
+
+// Closing the creator's handle ends the semaphore for everyone: new opens
+// fail, a new create succeeds.
+USHORT DosCloseSem(HSEM hsem) {
+    std::shared_ptr<SharedSemaphore> sem;
+    {
+        auto& t = Sems();
+        std::lock_guard lk(t.mu);
+        auto it = t.byHandle.find(hsem);
+        if (it == t.byHandle.end()) return ERROR_INVALID_HANDLE;
+        sem = std::move(it->second);
+        t.byHandle.erase(it);
+    }
+    return NO_ERROR;
+}
+
+// Returns 0 as soon as the semaphore is clear, or was cleared while we
+// waited even if it has been set again since.  Blocks in the kernel, never
+// polls.  A park point: the system lock is let go for the wait, a
+// suspension parks the waiter, and after the resume it waits out what is
+// left of its time-out.  Any negative time-out waits without limit.
+USHORT DosSemWait(HSEM hsem, LONG lTimeOut) {
+    auto sem = Lookup(hsem);
+    if (!sem) return ERROR_INVALID_HANDLE;
+    SystemUnlock unlocked;
+    ParkPoint();
+    ThreadRecord& self = CurrentThread();
+    std::atomic<uint32_t>& w = sem->word();
+    const bool forever = lTimeOut < 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : lTimeOut);
+    const uint32_t clearsAtStart = SemWordClears(w.load());
+    for (;;) {
+        uint32_t v = w.load();
+        if (!SemWordIsSet(v) || SemWordClears(v) != clearsAtStart) return NO_ERROR;
+        long long remaining = -1;
+        if (!forever) {
+            remaining = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now()).count();
+            if (remaining <= 0) return ERROR_SEM_TIMEOUT;
+        }
+        {
+            std::unique_lock lk(ThreadMutex());
+            if (self.suspendRequested.load()) {
+                ParkLocked(self, lk);
+                continue;
+            }
+            self.waitWord = &w;
+        }
+        SemWordBlock(w, v, remaining);
+        std::lock_guard lk(ThreadMutex());
+        self.waitWord = nullptr;
+    }
+}
+
+}  // extern "C"

@@ -1,0 +1,149 @@
+// semshared.cpp — creating, opening and retiring the shared semaphore files.
+#include "kernel/semshared.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "pm/dos.h"
+
+namespace zpm {
+namespace {
+
+constexpr size_t kMapSize = 4096;
+constexpr uint32_t kMagic = 0x4d45535au;  // "ZSEM"
+constexpr size_t kMaxName = 255;
+
+struct SharedLayout {
+    std::atomic<uint32_t> word;
+    uint32_t magic;
+    char name[kMaxName + 1];
+};
+static_assert(sizeof(SharedLayout) <= kMapSize);
+
+std::string PathFor(const std::string& normName) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : normName) h = (h ^ c) * 1099511628211ull;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "/dev/shm/zeplo-%u-sem-%016llx", static_cast<unsigned>(geteuid()),
+                  static_cast<unsigned long long>(h));
+    return buf;
+}
+
+// Refuses files that another user planted under our name.
+bool Trusted(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == geteuid(); }
+
+flock LockRange(short type) {
+    flock fl{};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    return fl;
+}
+
+void* MapFile(int fd) {
+    void* p = mmap(nullptr, kMapSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
+std::string NormalizeSemName(std::string_view name) {
+    static constexpr std::string_view kPrefix = "\\SEM\\";
+    if (name.size() <= kPrefix.size() || name.size() > kMaxName) return {};
+    std::string up(name);
+    for (char& c : up) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c == '\0' || c == '\n') return {};
+    }
+    if (up.compare(0, kPrefix.size(), kPrefix) != 0) return {};
+    return up;
+}
+
+SharedSemaphore::SharedSemaphore(int fd, void* map, bool creator, std::string path)
+    : fd_(fd), map_(map), creator_(creator), path_(std::move(path)) {}
+
+SharedSemaphore::~SharedSemaphore() {
+    if (creator_) {
+        // Unlink only our own file, then let the lock go with the descriptor.
+        struct stat mine, named;
+        if (fstat(fd_, &mine) == 0 && stat(path_.c_str(), &named) == 0 && SameFile(mine, named))
+            unlink(path_.c_str());
+    }
+    munmap(map_, kMapSize);
+    close(fd_);
+}
+
+std::atomic<uint32_t>& SharedSemaphore::word() { return static_cast<SharedLayout*>(map_)->word; }
+
+USHORT SharedSemaphore::Create(const std::string& normName, std::unique_ptr<SharedSemaphore>* out) {
+    const std::string path = PathFor(normName);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return ERROR_ACCESS_DENIED;
+        struct stat st;
+        if (fstat(fd, &st) != 0 || !Trusted(st)) {
+            close(fd);
+            return ERROR_ACCESS_DENIED;
+        }
+        if ((st.st_mode & 0777) != 0600) fchmod(fd, 0600);
+        flock fl = LockRange(F_WRLCK);
+        if (fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+            int err = errno;
+            close(fd);
+            return (err == EAGAIN || err == EACCES) ? ERROR_ALREADY_EXISTS : ERROR_ACCESS_DENIED;
+        }
+        // A creator that was closing may have unlinked the file we opened.
+        struct stat named;
+        if (stat(path.c_str(), &named) != 0 || !SameFile(st, named)) {
+            close(fd);
+            continue;
+        }
+        void* map = nullptr;
+        if (ftruncate(fd, kMapSize) != 0 || !(map = MapFile(fd))) {
+            close(fd);
+            return ERROR_NOT_ENOUGH_MEMORY;
+        }
+        auto* layout = static_cast<SharedLayout*>(map);
+        layout->word.store(0);  // a fresh semaphore is clear, also after a takeover
+        std::memset(layout->name, 0, sizeof layout->name);
+        std::memcpy(layout->name, normName.data(), normName.size());
+        layout->magic = kMagic;
+        out->reset(new SharedSemaphore(fd, map, true, path));
+        return NO_ERROR;
+    }
+    return ERROR_ACCESS_DENIED;
+}
+
+USHORT SharedSemaphore::Open(const std::string& normName, std::unique_ptr<SharedSemaphore>* out) {
+    const std::string path = PathFor(normName);
+    int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return ERROR_SEM_NOT_FOUND;
+    struct stat st;
+    flock fl = LockRange(F_WRLCK);
+    bool alive = fstat(fd, &st) == 0 && Trusted(st) && st.st_size >= static_cast<off_t>(kMapSize) &&
+                 fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    void* map = alive ? MapFile(fd) : nullptr;
+    if (!map) {
+        close(fd);
+        return ERROR_SEM_NOT_FOUND;
+    }
+    auto* layout = static_cast<SharedLayout*>(map);
+    if (layout->magic != kMagic || std::strncmp(layout->name, normName.c_str(), kMaxName) != 0) {
+        munmap(map, kMapSize);
+        close(fd);
+        return ERROR_SEM_NOT_FOUND;
+    }
+    out->reset(new SharedSemaphore(fd, map, false, path));
+    return NO_ERROR;
+}
+
+}  // namespace zpm

@@ -1,0 +1,43 @@
+// semshared.h — one system semaphore as a small shared-memory file.
+//
+// "\SEM\INPUT.SEM" lives in /dev/shm/zeplo-<uid>-sem-<hash of the upper-case
+// name>, mode 0600, owned by the user.  Its creator holds an open-file-
+// description lock on the file for as long as the semaphore exists; the kernel
+// drops that lock when the creator closes it or dies, so a name left by a
+// killed process counts as free and is taken over, and opening it fails.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "pm/types.h"
+
+namespace zpm {
+
+// "\sem\input.sem" -> "\SEM\INPUT.SEM"; empty when it is no semaphore name.
+std::string NormalizeSemName(std::string_view name);
+
+class SharedSemaphore {
+public:
+    // Return the platform's code; *out is set on success.
+    static USHORT Create(const std::string& normName, std::unique_ptr<SharedSemaphore>* out);
+    static USHORT Open(const std::string& normName, std::unique_ptr<SharedSemaphore>* out);
+    ~SharedSemaphore();
+    SharedSemaphore(const SharedSemaphore&) = delete;
+    SharedSemaphore& operator=(const SharedSemaphore&) = delete;
+
+    std::atomic<uint32_t>& word();
+    bool isCreator() const { return creator_; }
+
+private:
+    SharedSemaphore(int fd, void* map, bool creator, std::string path);
+    int fd_;
+    void* map_;
+    bool creator_;
+    std::string path_;
+};
+
+}  // namespace zpm

@@ -1,0 +1,93 @@
+// profile.cpp — PrfQueryProfileData, PrfQueryProfileSize, PrfWriteProfileData.
+//
+// HINI_USERPROFILE and HINI_PROFILE (0) both name the user profile; any
+// other handle fails.  Reading with a NULL key gives the application's key
+// names, with a NULL application the application names, as a list of
+// NUL-terminated names ending with an empty one.  Writing with NULL data
+// deletes the key, with a NULL key the whole application; a NULL
+// application, or a name the file cannot hold (a line break, blanks around
+// it, "=" in a key), fails and changes nothing.
+#include <cstring>
+#include <optional>
+
+#include "pm/prf.h"
+#include "pm/testing_kernel.h"
+#include "profile/store.h"
+
+namespace zpm {
+namespace {
+
+bool IsUserProfile(HINI h) { return h == HINI_USERPROFILE || h == HINI_PROFILE; }
+
+Bytes NameList(const std::vector<std::string>& names) {
+    Bytes out;
+    for (const auto& n : names) {
+        out.insert(out.end(), n.begin(), n.end());
+        out.push_back(0);
+    }
+    out.push_back(0);
+    return out;
+}
+
+// The bytes a query returns; nullopt when there is no such thing.
+std::optional<Bytes> Lookup(PCSZ app, PCSZ key) {
+    auto f = ReadProfile();
+    if (!f) return std::nullopt;
+    if (!app) return NameList(f->Apps());
+    if (!key) {
+        if (!f->HasApp(app)) return std::nullopt;
+        return NameList(f->Keys(app));
+    }
+    const Bytes* v = f->Find(app, key);
+    if (!v) return std::nullopt;
+    return *v;
+}
+
+}  // namespace
+}  // namespace zpm
+
+using namespace zpm;
+
+extern "C" {
+
+// A record longer than the buffer: the buffer is filled, *pcbBuf is its
+// size and the result is TRUE (PrfQueryProfileSize tells the whole size).
+BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer, PULONG pcbBuf) {
+    if (!IsUserProfile(hini) || !pcbBuf) return FALSE;
+    if (*pcbBuf > 0 && !pBuffer) return FALSE;
+    auto data = Lookup(pszApp, pszKey);
+    if (!data) return FALSE;
+    ULONG n = data->size() < *pcbBuf ? static_cast<ULONG>(data->size()) : *pcbBuf;
+    if (n) std::memcpy(pBuffer, data->data(), n);
+    *pcbBuf = n;
+    return TRUE;
+}
+
+BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pcbData) {
+    if (!IsUserProfile(hini) || !pcbData) return FALSE;
+    auto data = Lookup(pszApp, pszKey);
+    if (!data) return FALSE;
+    *pcbData = static_cast<ULONG>(data->size());
+    return TRUE;
+}
+
+BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData, ULONG cbData) {
+    if (!IsUserProfile(hini) || !pszApp || !IniFile::ValidApp(pszApp)) return FALSE;
+    if (pszKey && !IniFile::ValidKey(pszKey)) return FALSE;
+    if (pszKey && pData && cbData > 0x7FFFFFFFu) return FALSE;
+    bool ok = ChangeProfile([&](IniFile& f) {
+        if (!pszKey) {
+            f.DeleteApp(pszApp);
+        } else if (!pData) {
+            f.DeleteKey(pszApp, pszKey);
+        } else {
+            const auto* p = static_cast<const uint8_t*>(pData);
+            f.Set(pszApp, pszKey, Bytes(p, p + cbData));
+        }
+    });
+    return ok ? TRUE : FALSE;
+}
+
+void ZpmTestResetProfile(void) { ResetProfileStore(); }
+
+}  // extern "C"

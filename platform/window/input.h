@@ -1,0 +1,17 @@
+// input.h — the input thread's entry and what tests need to see of it.
+#pragma once
+
+#include <cstdint>
+
+#include "drivers/driver.h"
+#include "pm/win.h"
+
+namespace zpm::win {
+
+void InputThreadMain();
+// Hooks, then routing, for one event; exposed so the thread stays tiny.
+void HandleInputEvent(HAB hab, const InputEvent& ev);
+// Events fully handled so far (hooks called and the message posted).
+uint64_t InputEventsHandled();
+
+}  // namespace zpm::win

@@ -1,0 +1,50 @@
+// internal.h — the seams between the window core's files: retrieval of
+// generated messages (paint, timers), the platform threads started with the
+// first anchor block, the shared pointer position and the clock.
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include "window/state.h"
+
+namespace zpm::win {
+
+// Milliseconds on the monotonic clock that stamps input and messages.
+ULONG NowMs();
+
+// Starts the input thread, the presenter and the pointer-level watcher once.
+void StartSystemThreads();
+
+// The pointer position as last seen (input events, WinSetPointerPos).
+void LastPointer(int32_t* x, int32_t* y);
+void SetLastPointer(int32_t x, int32_t y);
+
+// Retrieval of generated messages; call with the lock held.
+bool TakePaint(Queue& q, HWND filter, QMSG* out);
+bool TakeDueTimer(Queue& q, HWND filter, bool remove, QMSG* out);
+std::optional<std::chrono::steady_clock::time_point> NextTimerDue(const Queue& q);
+void DropTimersOf(Queue& q, HWND hwnd);  // 0 = all
+
+// Puts a message at the end of a queue; false when the queue is full.
+bool PostTo(Queue& q, HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+
+// Top-level window bookkeeping with the driver and the framebuffer.
+void TopLevelShowChanged(Window& w, bool shown, const RECTL& oldScreenRect);
+void TopLevelMoved(Window& w, const RECTL& oldScreenRect);
+void TopLevelRaisedNotify(Window& w);
+void TopLevelTextChanged(Window& w);
+void ExposeScreenRect(const RECTL& screenRect, HWND except);
+RECTL ScreenRectOf(const Window& w);
+
+// Invalidates a window (window coordinates, null = all).
+void InvalidateWindow(Window& w, const RECTL* rc, bool includeChildren);
+
+// Lays out a frame's client inside its decorations.
+void LayoutFrame(Window& frame);
+RECTL FrameClientRect(const Window& frame);
+
+// Focus handling when a window goes away or is hidden or disabled.
+void ForgetWindow(HWND hwnd);
+
+}  // namespace zpm::win

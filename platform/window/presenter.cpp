@@ -1,0 +1,61 @@
+// presenter.cpp — pushes the framebuffer's damage to the display.
+//
+// The thread sleeps until something is drawn (the damage listener wakes
+// it), presents the coalesced rectangles, and then waits out the rest of one
+// refresh period so a busy animation is shown at most at the display's rate.
+#include <thread>
+
+#include "core/screen.h"
+#include "drivers/driver.h"
+#include "window/presenter.h"
+#include "window/state.h"
+
+namespace zpm::win {
+namespace {
+
+Waiter& DamageWaiter() {
+    static Waiter* w = new Waiter;  // outlives the presenter thread at exit
+    return *w;
+}
+
+void OnDamage() { DamageWaiter().wake(); }
+
+void PresenterMain() {
+    using Clock = std::chrono::steady_clock;
+    Driver& d = TheDriver();
+    const auto period = std::chrono::microseconds(1000000 / std::max(d.refreshRate(), 1));
+    for (;;) {
+        uint64_t seen = DamageWaiter().snapshot();
+        bool presented = false;
+        {
+            SystemLock lk;
+            std::vector<Rect> damage = TakeDamage();
+            if (!damage.empty()) {
+                d.present(damage.data(), int(damage.size()), ScreenSurface());
+                presented = true;
+            }
+        }
+        if (presented)
+            std::this_thread::sleep_until(Clock::now() + period);
+        else
+            DamageWaiter().waitChange(seen, std::nullopt);
+    }
+}
+
+}  // namespace
+
+void StartPresenter() {
+    {
+        SystemLock lk;
+        SetDamageListener(OnDamage);
+    }
+    std::thread(PresenterMain).detach();
+}
+
+void PresentNow() {
+    SystemLock lk;
+    std::vector<Rect> damage = TakeDamage();
+    if (!damage.empty()) TheDriver().present(damage.data(), int(damage.size()), ScreenSurface());
+}
+
+}  // namespace zpm::win

@@ -1,0 +1,51 @@
+// startup.cpp — the platform threads that run beside the program (input,
+// presenter, pointer watcher), started with the first anchor block, the
+// message clock and the last known pointer position.
+#include <time.h>
+
+#include <mutex>
+#include <thread>
+
+#include "drivers/driver.h"
+#include "window/input.h"
+#include "window/internal.h"
+#include "window/pointer.h"
+#include "window/presenter.h"
+
+namespace zpm::win {
+namespace {
+int32_t g_px = 0, g_py = 0;  // under the SystemLock
+}  // namespace
+
+ULONG NowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ULONG(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);
+}
+
+void LastPointer(int32_t* x, int32_t* y) {
+    *x = g_px;
+    *y = g_py;
+}
+
+void SetLastPointer(int32_t x, int32_t y) {
+    g_px = x;
+    g_py = y;
+}
+
+void StartSystemThreads() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Driver& d = TheDriver();
+        int32_t x = 0, y = 0;
+        if (d.queryPointer(&x, &y)) {
+            SystemLock lk;
+            SetLastPointer(x, y);
+        }
+        StartPresenter();
+        StartPointerWatcher();
+        std::thread(InputThreadMain).detach();
+    });
+}
+
+}  // namespace zpm::win

@@ -1,0 +1,103 @@
+// testing.cpp — the C skin of pm/testing_window.h over the headless driver.
+#include "drivers/headless/headless.h"
+#include "pm/testing_window.h"
+#include "pm/win.h"
+#include "window/idle.h"
+#include "window/internal.h"
+
+using namespace zpm;
+
+namespace {
+
+constexpr int kIdleTimeoutMs = 10000;
+
+bool Headless() {
+    TheDriver();  // opens it if nobody has yet
+    return headless::Active() != nullptr;
+}
+
+BOOL Button(USHORT button, BOOL fDown, ULONG timeMs) {
+    if (!Headless() || button < 1 || button > 3) return FALSE;
+    InputEvent ev;
+    ev.kind = fDown ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
+    ev.button = uint8_t(button);
+    ev.timeMs = timeMs;
+    headless::Inject(ev);
+    return TRUE;
+}
+
+}  // namespace
+
+extern "C" {
+
+PM_API BOOL ZpmTestInjectMotion(LONG x, LONG y) {
+    if (!Headless()) return FALSE;
+    InputEvent ev;
+    ev.kind = InputEvent::Kind::Motion;
+    ev.x = x;
+    ev.y = y;
+    headless::Inject(ev);
+    return TRUE;
+}
+
+PM_API BOOL ZpmTestInjectButton(USHORT button, BOOL fDown) { return Button(button, fDown, 0); }
+
+PM_API BOOL ZpmTestInjectButtonAt(USHORT button, BOOL fDown, ULONG timeMs) {
+    return Button(button, fDown, timeMs ? timeMs : 1);
+}
+
+PM_API BOOL ZpmTestInjectKey(USHORT vkey, USHORT chr, USHORT action) {
+    if (!Headless() || action > ZPM_KEY_PRESS) return FALSE;
+    InputEvent ev;
+    ev.vkey = vkey;
+    ev.chr = chr;
+    switch (action) {
+    case ZPM_KEY_DOWN: ev.kind = InputEvent::Kind::KeyDown; break;
+    case ZPM_KEY_UP: ev.kind = InputEvent::Kind::KeyUp; break;
+    case ZPM_KEY_REPEAT: ev.kind = InputEvent::Kind::KeyRepeat; break;
+    default:
+        ev.kind = InputEvent::Kind::KeyDown;
+        headless::Inject(ev);
+        ev.kind = InputEvent::Kind::KeyUp;
+        break;
+    }
+    headless::Inject(ev);
+    return TRUE;
+}
+
+PM_API BOOL ZpmTestSetInjectTargets(USHORT fl) {
+    if (!Headless()) return FALSE;
+    headless::SetInjectTargets(fl & ZPM_INJECT_HOOKS, fl & ZPM_INJECT_WINDOWS);
+    return TRUE;
+}
+
+PM_API BOOL ZpmTestRunScriptLine(PCSZ line) {
+    if (!Headless() || !line) return FALSE;
+    return headless::RunScriptLine(line) ? TRUE : FALSE;
+}
+
+PM_API BOOL ZpmTestWaitIdle(void) {
+    if (!Headless()) return FALSE;
+    win::StartSystemThreads();
+    return win::WaitIdle(kIdleTimeoutMs, false) ? TRUE : FALSE;
+}
+
+PM_API BOOL ZpmTestSnapshot(PCSZ pszPath) {
+    if (!Headless() || !pszPath) return FALSE;
+    return headless::Snapshot(pszPath) ? TRUE : FALSE;
+}
+
+PM_API ULONG ZpmTestBeepCount(void) { return Headless() ? ULONG(headless::Beeps().size()) : 0; }
+
+PM_API BOOL ZpmTestBeepAt(ULONG index, PUSHORT pusFrequency, PUSHORT pusDuration) {
+    if (!Headless()) return FALSE;
+    auto beeps = headless::Beeps();
+    if (index >= beeps.size()) return FALSE;
+    if (pusFrequency) *pusFrequency = USHORT(beeps[index].hz);
+    if (pusDuration) *pusDuration = USHORT(beeps[index].ms);
+    return TRUE;
+}
+
+PM_API BOOL ZpmTestPointerShown(void) { return Headless() && headless::PointerVisible() ? TRUE : FALSE; }
+
+}  // extern "C"

@@ -1,0 +1,244 @@
+// dialog_test.cpp — dialogs driven by messages and by injected keys and
+// clicks: radio groups, the keyboard interface (Esc, Enter, Tab, arrows,
+// mnemonics), the modal loop and its owner, the dialog item helpers.
+#include <memory>
+
+#include "dlgfixture.h"
+#include "testdialogs.h"
+
+using namespace dlgtest;
+
+HAB DialogTest::hab_ = 0;
+HMQ DialogTest::hmq_ = 0;
+
+namespace {
+
+// A modeless dialog for the length of a test.
+struct Modeless {
+    HWND hwnd;
+    Modeless(USHORT id, PFNWP proc) : hwnd(WinLoadDlg(HWND_DESKTOP, 0, proc, 0, id, nullptr)) { Pump(); }
+    ~Modeless() {
+        if (WinIsWindow(0, hwnd)) WinDestroyWindow(hwnd);
+        Pump();
+    }
+};
+
+using Radios = DialogTest;
+
+TEST_F(Radios, ClickPostedAtStartChecksTheMatchingButton) {
+    Modeless d(IDD_KEYS, PostingDlgProc);
+    ASSERT_TRUE(d.hwnd);
+    EXPECT_EQ(Checked(d.hwnd, IDR_A1), 0);
+    EXPECT_EQ(Checked(d.hwnd, IDR_A2), 1);
+    EXPECT_EQ(Checked(d.hwnd, IDR_A3), 0);
+    EXPECT_EQ(Checked(d.hwnd, IDR_B1), 0);
+    EXPECT_EQ(Checked(d.hwnd, IDR_B2), 1);
+    EXPECT_TRUE(Logged(WM_CONTROL, IDR_A2, BN_CLICKED));
+}
+
+TEST_F(Radios, GroupsStayExclusiveUnderClicksAndMessages) {
+    Modeless d(IDD_KEYS, PostingDlgProc);
+    Click(Item(d.hwnd, IDR_A3));  // a real click
+    Pump();
+    EXPECT_EQ(Checked(d.hwnd, IDR_A3), 1);
+    EXPECT_EQ(Checked(d.hwnd, IDR_A2), 0);
+    EXPECT_EQ(Checked(d.hwnd, IDR_B2), 1) << "the other group is untouched";
+    EXPECT_TRUE(Logged(WM_CONTROL, IDR_A3, BN_CLICKED));
+    WinSendDlgItemMsg(d.hwnd, IDR_A1, BM_CLICK, MPVOID, MPVOID);
+    for (USHORT id : {IDR_A1, IDR_A2, IDR_A3}) EXPECT_EQ(Checked(d.hwnd, id), id == IDR_A1 ? 1 : 0) << id;
+    WinSendDlgItemMsg(d.hwnd, IDR_B1, BM_CLICK, MPVOID, MPVOID);
+    EXPECT_EQ(Checked(d.hwnd, IDR_B2), 0);
+    EXPECT_EQ(Checked(d.hwnd, IDR_A1), 1);
+}
+
+TEST_F(Radios, ArrowsMoveWithinTheGroupAndCheck) {
+    Modeless d(IDD_KEYS, PostingDlgProc);
+    WinSetFocus(HWND_DESKTOP, Item(d.hwnd, IDR_A2));
+    Key(VK_DOWN);
+    Pump();
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), Item(d.hwnd, IDR_A3));
+    EXPECT_EQ(Checked(d.hwnd, IDR_A3), 1);
+    Key(VK_DOWN);  // wraps inside the group, never into the next one
+    Pump();
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), Item(d.hwnd, IDR_A1));
+    EXPECT_EQ(Checked(d.hwnd, IDR_A1), 1);
+    EXPECT_EQ(Checked(d.hwnd, IDR_A3), 0);
+    Key(VK_UP);
+    Pump();
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), Item(d.hwnd, IDR_A3));
+}
+
+using Keyboard = DialogTest;
+
+TEST_F(Keyboard, TabWalksTabStopsInTemplateOrder) {
+    Modeless d(IDD_KEYS, PostingDlgProc);
+    // The procedure did not set the focus: the first tab stop has it.
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), Item(d.hwnd, IDE_NAME));
+    // Radio groups are entered at their checked button; the disabled button is skipped.
+    const USHORT order[] = {IDR_A2, IDR_B2, IDC_LOUD, DID_OK, DID_CANCEL, IDE_NAME};
+    for (USHORT id : order) {
+        Key(VK_TAB);
+        Pump();
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), Item(d.hwnd, id)) << "expected " << id;
+    }
+    KeyWith(VK_SHIFT, VK_BACKTAB);
+    Pump();
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), Item(d.hwnd, DID_CANCEL));
+    KeyWith(VK_SHIFT, VK_BACKTAB);
+    Pump();
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), Item(d.hwnd, DID_OK));
+}
+
+TEST_F(Keyboard, EscapeCancelsWithCommandTwo) {
+    USHORT r = 0;
+    WhileModal([&] { r = WinDlgBox(HWND_DESKTOP, 0, LoggingDlgProc, 0, IDD_KEYS, nullptr); },
+               [] { Key(VK_ESC, 0x1b); });
+    EXPECT_EQ(r, DID_CANCEL);
+    EXPECT_TRUE(Logged(WM_COMMAND, DID_CANCEL, CMDSRC_ACCELERATOR));
+}
+
+struct EnterCase {
+    USHORT focus;  // control with the focus when Enter is pressed, 0 = the dialog
+    USHORT result;
+};
+
+TEST_F(Keyboard, EnterPressesTheFocusedPushButtonElseTheDefault) {
+    const EnterCase cases[] = {
+        {IDE_NAME, DID_OK},       // from an entry field: the default button
+        {0, DID_OK},              // the dialog itself has the focus
+        {IDR_A1, DID_OK},         // a radio button is no push button
+        {DID_CANCEL, DID_CANCEL}, // the push button with the focus
+    };
+    for (const EnterCase& c : cases) {
+        SCOPED_TRACE(c.focus);
+        Log().clear();
+        USHORT r = 0;
+        WhileModal([&] { r = WinDlgBox(HWND_DESKTOP, 0, LoggingDlgProc, 0, IDD_KEYS, nullptr); },
+                   [&] {
+                       HWND dlg = Current();
+                       WinSetFocus(HWND_DESKTOP, c.focus ? WinWindowFromID(dlg, c.focus) : dlg);
+                       Key(VK_NEWLINE, '\r');
+                   });
+        EXPECT_EQ(r, c.result);
+        EXPECT_TRUE(Logged(WM_COMMAND, c.result, CMDSRC_PUSHBUTTON));
+    }
+}
+
+TEST_F(Keyboard, MnemonicsClickButtonsAndLabelsFocusTheirField) {
+    Modeless d(IDD_KEYS, LoggingDlgProc);
+    KeyWith(VK_ALT, 0, 'g');  // Alt+G: "~Gamma"
+    Pump();
+    EXPECT_EQ(Checked(d.hwnd, IDR_A3), 1);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), Item(d.hwnd, IDR_A3));
+    Key(0, 'l');  // a plain letter works while a button has the focus: "~Loud"
+    Pump();
+    EXPECT_EQ(Checked(d.hwnd, IDC_LOUD), 1);
+    KeyWith(VK_ALT, 0, 'n');  // the label "~Name:" gives its entry field the focus
+    Pump();
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), Item(d.hwnd, IDE_NAME));
+    Key(0, 'l');  // in an entry field a plain letter is text
+    Pump();
+    EXPECT_EQ(Checked(d.hwnd, IDC_LOUD), 1);
+    char buf[8] = {};
+    WinQueryDlgItemText(d.hwnd, IDE_NAME, sizeof buf, buf);
+    EXPECT_STREQ(buf, "l");
+    KeyWith(VK_ALT, 0, 'o');
+    Pump();
+    EXPECT_TRUE(Logged(WM_COMMAND, DID_OK, CMDSRC_PUSHBUTTON));
+}
+
+using Modal = DialogTest;
+
+TEST_F(Modal, OwnerIsDisabledWhileTheDialogRunsAndEnabledAfter) {
+    ULONG fcf = FCF_TITLEBAR | FCF_DLGBORDER;
+    HWND owner = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, nullptr, "Owner", 0, 0, 0, nullptr);
+    ASSERT_TRUE(owner);
+    EXPECT_TRUE(WinIsWindowEnabled(owner));
+    BOOL during = TRUE;
+    USHORT r = 0;
+    WhileModal([&] { r = WinDlgBox(HWND_DESKTOP, owner, LoggingDlgProc, 0, IDD_KEYS, nullptr); },
+               [&] {
+                   during = WinIsWindowEnabled(owner);
+                   Key(VK_ESC, 0x1b);
+               });
+    EXPECT_FALSE(during);
+    EXPECT_EQ(r, DID_CANCEL);
+    EXPECT_TRUE(WinIsWindowEnabled(owner));
+    WinDestroyWindow(owner);
+}
+
+TEST_F(Modal, DialogEndedDuringInitStaysHiddenAndReturnsAtOnce) {
+    auto proc = [](HWND h, USHORT msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+        if (msg == WM_INITDLG) {
+            WinDismissDlg(h, 42);
+            return MRFROMSHORT(TRUE);
+        }
+        return WinDefDlgProc(h, msg, mp1, mp2);
+    };
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, 0, proc, 0, IDD_KEYS, nullptr), 42);
+}
+
+TEST_F(Modal, MissingTemplateAndStaleHandlesAreErrors) {
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, 0, LoggingDlgProc, 0, 9999, nullptr), DID_ERROR);
+    EXPECT_EQ(WinProcessDlg(0x12345678), DID_ERROR);
+    EXPECT_FALSE(WinDismissDlg(0x12345678, 1));
+    SHORT v = 7;
+    EXPECT_FALSE(WinQueryDlgItemShort(0x12345678, 1, &v, TRUE));
+    EXPECT_EQ(v, 7);
+    EXPECT_FALSE(WinSetDlgItemText(0x12345678, 1, "x"));
+}
+
+TEST_F(Modal, QuitDuringTheDialogEndsItAndReachesTheOuterLoop) {
+    USHORT r = 0;
+    WhileModal([&] { r = WinDlgBox(HWND_DESKTOP, 0, LoggingDlgProc, 0, IDD_KEYS, nullptr); },
+               [] { WinPostMsg(Current(), WM_QUIT, MPVOID, MPVOID); });
+    EXPECT_EQ(r, DID_ERROR);
+    QMSG q{};
+    EXPECT_TRUE(WinPeekMsg(0, &q, 0, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+using Items = DialogTest;
+
+struct ShortCase {
+    const char* text;
+    BOOL fSigned;
+    BOOL ok;
+    SHORT value;  // the result; 99 = left alone
+};
+
+TEST_F(Items, QueryDlgItemShortConvertsOrLeavesTheResultAlone) {
+    Modeless d(IDD_KEYS, LoggingDlgProc);
+    WinSendDlgItemMsg(d.hwnd, IDE_NAME, EM_SETTEXTLIMIT, MPFROMSHORT(64), MPVOID);
+    const ShortCase cases[] = {
+        {"123", TRUE, TRUE, 123},  {"123", FALSE, TRUE, 123}, {"-5", TRUE, TRUE, -5},
+        {"-5", FALSE, FALSE, 99},  {"abc", TRUE, FALSE, 99},  {"abc", FALSE, FALSE, 99},
+        {"  42", FALSE, TRUE, 42}, {"40000", TRUE, FALSE, 99}, {"70000", FALSE, FALSE, 99},
+        {"", FALSE, FALSE, 99},
+    };
+    for (const ShortCase& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.fSigned ? " signed" : " unsigned"));
+        ASSERT_TRUE(WinSetDlgItemText(d.hwnd, IDE_NAME, c.text));
+        SHORT v = 99;
+        EXPECT_EQ(WinQueryDlgItemShort(d.hwnd, IDE_NAME, &v, c.fSigned), c.ok);
+        EXPECT_EQ(v, c.value);
+    }
+    EXPECT_FALSE(WinQueryDlgItemShort(d.hwnd, 4711, nullptr, FALSE));
+}
+
+TEST_F(Items, SetDlgItemShortWritesSignedOrUnsigned) {
+    Modeless d(IDD_KEYS, LoggingDlgProc);
+    char buf[16];
+    WinSetDlgItemShort(d.hwnd, IDE_NAME, USHORT(-5), TRUE);
+    WinQueryDlgItemText(d.hwnd, IDE_NAME, sizeof buf, buf);
+    EXPECT_STREQ(buf, "-5");
+    WinSetDlgItemShort(d.hwnd, IDE_NAME, USHORT(-5), FALSE);
+    WinQueryDlgItemText(d.hwnd, IDE_NAME, sizeof buf, buf);
+    EXPECT_STREQ(buf, "65531");
+    SHORT v = 0;
+    EXPECT_TRUE(WinQueryDlgItemShort(d.hwnd, IDE_NAME, &v, FALSE));
+    EXPECT_EQ(USHORT(v), 65531);
+    EXPECT_EQ(WinQueryDlgItemText(d.hwnd, IDE_NAME, 3, buf), 2u);  // cut to the buffer
+    EXPECT_STREQ(buf, "65");
+}
+
+}  // namespace

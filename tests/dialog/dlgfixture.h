@@ -1,0 +1,127 @@
+// dlgfixture.h — what the dialog tests share: one anchor block and queue
+// for the test program, injected input by window, pumping the queue until
+// the system is idle, running a modal dialog while a helper thread drives
+// it, and a log of the commands and notifications a dialog received.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pm/pm.h"
+#include "pm/testing.h"
+
+namespace dlgtest {
+
+struct Event {
+    USHORT msg;  // WM_COMMAND or WM_CONTROL
+    USHORT id;
+    USHORT code;  // notification code (WM_CONTROL) or command source (WM_COMMAND)
+    bool operator==(const Event&) const = default;
+};
+
+inline std::vector<Event>& Log() {
+    static std::vector<Event> log;
+    return log;
+}
+
+inline bool Logged(USHORT msg, USHORT id, USHORT code) {
+    for (const Event& e : Log())
+        if (e.msg == msg && e.id == id && e.code == code) return true;
+    return false;
+}
+
+class DialogTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!hab_) {
+            hab_ = WinInitialize(0);
+            hmq_ = WinCreateMsgQueue(hab_, 0);
+        }
+    }
+    void SetUp() override { Log().clear(); }
+    static HAB hab_;
+    static HMQ hmq_;
+};
+
+// Dispatches what is queued here once injected input has arrived.
+inline void Pump() {
+    ZpmTestWaitIdle();
+    QMSG q;
+    for (int n = 0; n < 10000 && WinPeekMsg(0, &q, 0, 0, 0, PM_REMOVE); ++n) WinDispatchMsg(0, &q);
+}
+
+inline POINTL CentreOf(HWND h) {
+    SWP swp{};
+    WinQueryWindowPos(h, &swp);
+    POINTL p{swp.cx / 2, swp.cy / 2};
+    WinMapWindowPoints(h, HWND_DESKTOP, &p, 1);
+    return p;
+}
+
+inline void ClickAt(POINTL p) {
+    ZpmTestInjectMotion(p.x, p.y);
+    ZpmTestInjectButton(1, TRUE);
+    ZpmTestInjectButton(1, FALSE);
+}
+
+inline void Click(HWND h) { ClickAt(CentreOf(h)); }
+
+inline void Key(USHORT vk, USHORT chr = 0) { ZpmTestInjectKey(vk, chr, ZPM_KEY_PRESS); }
+
+inline void KeyWith(USHORT modifier, USHORT vk, USHORT chr = 0) {
+    ZpmTestInjectKey(modifier, 0, ZPM_KEY_DOWN);
+    ZpmTestInjectKey(vk, chr, ZPM_KEY_PRESS);
+    ZpmTestInjectKey(modifier, 0, ZPM_KEY_UP);
+}
+
+inline void Type(const std::string& s) {
+    for (char c : s) Key(c == ' ' ? VK_SPACE : 0, USHORT(c));
+}
+
+inline HWND Item(HWND dlg, USHORT id) { return WinWindowFromID(dlg, id); }
+
+inline USHORT Checked(HWND dlg, USHORT id) {
+    return SHORT1FROMMR(WinSendDlgItemMsg(dlg, id, BM_QUERYCHECK, MPVOID, MPVOID));
+}
+
+// The dialog a modal test runs; set by the test procedures at WM_INITDLG.
+inline std::atomic<HWND>& Current() {
+    static std::atomic<HWND> h{0};
+    return h;
+}
+
+// Runs `show` (which blocks in a modal loop) on this thread while `drive`
+// runs on a helper once the dialog is idle.  A dialog still open 10 s after
+// `drive` is cancelled, so a fault fails the test instead of hanging it.
+inline void WhileModal(const std::function<void()>& show, const std::function<void()>& drive) {
+    std::atomic<bool> done{false};
+    Current() = 0;
+    std::thread helper([&] {
+        for (int i = 0; i < 1000 && !Current(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ZpmTestWaitIdle();
+        drive();
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!done) {
+            ADD_FAILURE() << "the dialog did not end";
+            WinPostMsg(Current(), WM_COMMAND, MPFROMSHORT(0x7777), MPVOID);
+        }
+    });
+    show();
+    done = true;
+    helper.join();
+}
+
+inline std::string SnapshotPath(const std::string& name) {
+    const char* dir = std::getenv("ZPM_SNAPSHOT_DIR");
+    return std::string(dir && *dir ? dir : ".") + "/" + name;
+}
+
+}  // namespace dlgtest

@@ -1,0 +1,165 @@
+// Whole-program tests with the headless driver: the real zeplo, ZEPHOOK.DLL
+// and ZEPQIX, input written line by line into the ZPM_INPUT FIFO, beeps read
+// from ZPM_BEEP_LOG.  The pointer hide level (system-wide) tells whether the
+// saver is active: the monitor hides the pointer when it shows the window and
+// restores it when it hides it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "../host/runner.h"
+#include "pm/pm.h"
+
+using namespace hosttest;
+
+namespace {
+
+// A run killed while active leaves the system-wide level raised.
+void RestorePointerLevel()
+{
+    for (int i = 0; i < 100 && WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL) > 0; ++i)
+        WinShowPointer(HWND_DESKTOP, TRUE);
+}
+
+class HeadlessSaver : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string ini = dir.file("user.ini");
+    std::string fifo = dir.file("input");
+    std::string beeps = dir.file("beeps.log");
+    Profile profile;
+    std::unique_ptr<Zeplo> zeplo;
+    int input = -1;
+
+    void SetUp() override
+    {
+        RestorePointerLevel();
+        const char* bin = std::getenv("ZPM_BIN_DIR");
+        if (bin == nullptr || access((std::string(bin) + "/zeplo").c_str(), X_OK) != 0)
+            GTEST_SKIP() << "zeplo is not built";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        profile.setModules({"ZEPQIX"}, 1);
+    }
+
+    void TearDown() override
+    {
+        if (input >= 0)
+            close(input);
+        if (zeplo) {
+            zeplo->signal(SIGTERM);
+            zeplo->wait(std::chrono::seconds(20));
+        }
+    }
+
+    void Start(const std::vector<std::string>& args)
+    {
+        WriteFile(ini, profile.text());
+        std::map<std::string, std::string> env{
+            {"USER_INI", ini},
+            {"LIBPATH", std::getenv("ZPM_DLL_DIR") ? std::getenv("ZPM_DLL_DIR") : ""},
+            {"ZPM_DRIVER", "headless"},
+            {"DISPLAY", ""},
+            {"ZPM_SCREEN", "320x200"},
+            {"ZPM_MSGBOX", "stderr"},
+            {"ZPM_INPUT", fifo},
+            {"ZPM_BEEP_LOG", beeps},
+            {"ZEPHOOK_SHM", "/zeplo-e2e-hook-" + std::to_string(getpid())},
+        };
+        zeplo = std::make_unique<Zeplo>(args, env, dir.file("stderr.txt"));
+        // Opens once the program's script reader has opened its end.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                input = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                return input >= 0 || !zeplo->running();
+            },
+            std::chrono::seconds(20)));
+        ASSERT_GE(input, 0) << zeplo->err();
+    }
+
+    void Say(const std::string& line)
+    {
+        std::string l = line + "\n";
+        ASSERT_EQ(write(input, l.data(), l.size()), static_cast<ssize_t>(l.size()));
+    }
+
+    bool Active() const { return WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL) > 0; }
+    bool WaitActive(bool active, int seconds = 15)
+    {
+        return WaitFor([&] { return Active() == active; }, std::chrono::seconds(seconds));
+    }
+    std::string Err() const { return zeplo ? zeplo->err() : ""; }
+};
+
+TEST_F(HeadlessSaver, ActivatesWhenIdleAndInputEndsIt)
+{
+    Start({"/N", "/T1"});
+    Say("move 100 100");
+    ASSERT_TRUE(WaitActive(true)) << Err();
+    std::string shot = dir.file("active.png");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Say("snapshot " + shot);
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(shot); }, std::chrono::seconds(10)));
+    if (const char* keep = std::getenv("ZEPLO_E2E_KEEP"))
+        std::filesystem::copy_file(shot, std::string(keep) + "/headless-active.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    Say("moverel 3 0");
+    EXPECT_TRUE(WaitActive(false, 5)) << "a real move must hide the saver\n" << Err();
+    ASSERT_TRUE(WaitActive(true)) << "and it returns after the next idle second";
+    Say("key x");
+    EXPECT_TRUE(WaitActive(false, 5)) << "a key press must hide the saver";
+}
+
+TEST_F(HeadlessSaver, MoveToTheSamePlaceIsNotInput)
+{
+    Start({"/N", "/T1"});
+    Say("move 50 50");
+    ASSERT_TRUE(WaitActive(true)) << Err();
+    Say("move 50 50");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(Active()) << "motion without a change of position is not input";
+}
+
+TEST_F(HeadlessSaver, MissingProgramGivesThreeBeepsAndStillActivates)
+{
+    std::vector<unsigned char> path(255, 0);
+    std::string missing = dir.file("no-such-locker");
+    std::copy(missing.begin(), missing.end(), path.begin());
+    profile.set("PGMPATH", path);
+    profile.set("MISCOPTIONS", Le32(0x1 | 0x2 | 0x8));  // run it, clear, every activation
+    Start({"/N", "/T1"});
+    ASSERT_TRUE(WaitActive(true)) << Err();
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(beeps) == "2000 25\n1000 40\n2000 25\n"; }, std::chrono::seconds(10)))
+        << "beeps: " << ReadFile(beeps);
+    // No retry within the activation; the next activation tries again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(Count(ReadFile(beeps), "\n"), 3);
+    Say("moverel 1 1");
+    ASSERT_TRUE(WaitActive(false, 5));
+    ASSERT_TRUE(WaitActive(true));
+    EXPECT_TRUE(WaitFor([&] { return Count(ReadFile(beeps), "\n") == 6; }, std::chrono::seconds(10)));
+}
+
+TEST_F(HeadlessSaver, NeverCornerKeepsTheSaverAway)
+{
+    // Headless screen 320x200; top-right pixel in platform coordinates.
+    Start({"/N", "/T1"});
+    Say("move 319 199");
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    EXPECT_FALSE(Active()) << Err();
+    Say("moverel -10 -10");
+    EXPECT_TRUE(WaitActive(true)) << Err();
+}
+
+}  // namespace

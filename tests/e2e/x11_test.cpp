@@ -1,0 +1,237 @@
+// Whole-program tests on a private X server: the real zeplo with the x11
+// driver, the real ZEPHOOK.DLL and the flex module ZEPQIX in a profile of its
+// own; input comes through XTEST (xdotool), what the saver does is read back
+// from the screen.  The root is painted a known colour first, so "shown"
+// means the probe pixels are no longer that colour and "hidden" that they are.
+// Time bounds are loose on purpose; the measured times are printed.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <map>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+
+#include "../host/runner.h"
+#include "pm/pm.h"
+#include "xserver.h"
+
+using namespace hosttest;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// A run killed while active leaves the system-wide level raised.
+void RestorePointerLevel()
+{
+    for (int i = 0; i < 100 && WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL) > 0; ++i)
+        WinShowPointer(HWND_DESKTOP, TRUE);
+}
+
+constexpr int kW = 640, kH = 480;
+constexpr uint32_t kRoot = 0x204060;
+
+long MsSince(Clock::time_point t)
+{
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+class X11Saver : public ::testing::Test {
+protected:
+    std::unique_ptr<e2e::XServer> x;
+    TempDir dir;
+    std::string ini = dir.file("user.ini");
+    Profile profile;
+    std::unique_ptr<Zeplo> zeplo;
+
+    void SetUp() override
+    {
+        RestorePointerLevel();
+        for (const char* tool : {"Xvfb", "xdotool", "xsetroot"})
+            if (!e2e::Have(tool))
+                GTEST_SKIP() << tool << " is not installed";
+        const char* bin = std::getenv("ZPM_BIN_DIR");
+        if (bin == nullptr || access((std::string(bin) + "/zeplo").c_str(), X_OK) != 0)
+            GTEST_SKIP() << "zeplo is not built";
+        x = std::make_unique<e2e::XServer>(kW, kH);
+        ASSERT_TRUE(x->ok()) << "Xvfb did not start";
+        ASSERT_EQ(x->Run({"xsetroot", "-solid", "#204060"}), 0);
+        Place(kW / 2, kH / 2);
+        profile.setModules({"ZEPQIX"}, 1);
+    }
+
+    void TearDown() override
+    {
+        if (zeplo)
+            zeplo->signal(SIGTERM), zeplo->wait(std::chrono::seconds(20));
+        zeplo.reset();
+        x.reset();
+    }
+
+    void Start(const std::vector<std::string>& args, std::map<std::string, std::string> extra = {})
+    {
+        WriteFile(ini, profile.text());
+        std::map<std::string, std::string> env{
+            {"USER_INI", ini},
+            {"LIBPATH", std::getenv("ZPM_DLL_DIR") ? std::getenv("ZPM_DLL_DIR") : ""},
+            {"ZPM_DRIVER", "x11"},
+            {"DISPLAY", x->display()},
+            {"ZPM_MSGBOX", "stderr"},
+            {"ZEPHOOK_SHM", "/zeplo-e2e-hook-" + std::to_string(getpid())},
+        };
+        for (auto& [k, v] : extra)
+            env[k] = v;
+        zeplo = std::make_unique<Zeplo>(args, env, dir.file("stderr.txt"));
+    }
+
+    // Absolute placement is a warp: it is not input for the hook.
+    void Place(int xx, int yy) { x->Run({"xdotool", "mousemove", std::to_string(xx), std::to_string(yy)}); }
+    void Nudge() { ASSERT_EQ(x->Run({"xdotool", "mousemove_relative", "--", "7", "3"}), 0); }
+
+    bool Shown() const { return x->Pixel(kW / 2, kH / 2) != kRoot && x->Pixel(20, kH / 2) != kRoot; }
+    bool Hidden() const { return x->Pixel(kW / 2, kH / 2) == kRoot && x->Pixel(20, kH / 2) == kRoot; }
+
+    // Polls every 2 ms; the time it took, or -1.
+    template <typename Cond>
+    long MsUntil(Cond cond, int deadlineMs)
+    {
+        auto t0 = Clock::now();
+        while (MsSince(t0) < deadlineMs) {
+            if (cond())
+                return MsSince(t0);
+            Sleep(2);
+        }
+        return cond() ? MsSince(t0) : -1;
+    }
+
+    long PointerLevel() const { return WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL); }
+    std::string Err() const { return zeplo ? zeplo->err() : ""; }
+};
+
+TEST_F(X11Saver, ShowsAboutOneSecondAfterTheLastInputAndDraws)
+{
+    Start({"/N", "/T1"});
+    // Input right after start: the idle count starts from here.
+    Sleep(500);
+    Nudge();
+    auto t0 = Clock::now();
+    long shownAfter = MsUntil([&] { return Shown(); }, 15000);
+    ASSERT_GE(shownAfter, 0) << Err();
+    std::printf("shown %ld ms after the last input\n", MsSince(t0));
+    EXPECT_GE(MsSince(t0), 700);
+    EXPECT_LE(MsSince(t0), 4000);
+    EXPECT_EQ(PointerLevel(), 1) << "the pointer is hidden while the saver shows";
+
+    // Frames: coloured lines appear on the black screen and keep changing.
+    auto coloured = [&] {
+        int n = 0;
+        for (uint32_t p : x->Screen())
+            n += p != 0 && p != kRoot;
+        return n;
+    };
+    EXPECT_GE(MsUntil([&] { return coloured() > 50; }, 5000), 0) << "no figure was drawn";
+    auto before = x->Screen();
+    Sleep(300);
+    EXPECT_NE(before, x->Screen()) << "the animation does not advance";
+}
+
+struct InputCase {
+    const char* what;
+    std::vector<std::string> command;
+};
+
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.what; }
+
+class X11Input : public X11Saver, public ::testing::WithParamInterface<InputCase> {};
+
+TEST_P(X11Input, HidesTheSaverPromptlyAndRestoresThePointer)
+{
+    Start({"/N", "/T1"});
+    ASSERT_GE(MsUntil([&] { return Shown(); }, 15000), 0) << Err();
+    Sleep(300);
+    ASSERT_EQ(x->Run(GetParam().command), 0);
+    auto t0 = Clock::now();
+    long hiddenAfter = MsUntil([&] { return Hidden(); }, 5000);
+    ASSERT_GE(hiddenAfter, 0) << GetParam().what << " did not hide the saver\n" << Err();
+    std::printf("%s: hidden %ld ms after the input returned\n", GetParam().what, MsSince(t0));
+    EXPECT_LE(hiddenAfter, 1000) << "should be well within 100 ms; allowing for a loaded machine";
+    EXPECT_GE(MsUntil([&] { return PointerLevel() == 0; }, 2000), 0);
+    // And it comes back after the next idle second.
+    EXPECT_GE(MsUntil([&] { return Shown(); }, 15000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, X11Input,
+                         ::testing::Values(InputCase{"mouse move", {"xdotool", "mousemove_relative", "--", "5", "0"}},
+                                           InputCase{"key press", {"xdotool", "key", "shift"}},
+                                           InputCase{"button press", {"xdotool", "click", "3"}}));
+
+TEST_F(X11Saver, NeverCornerKeepsTheSaverAway)
+{
+    Start({"/N", "/T1"});
+    Place(kW - 1, 0);  // top-right: the default never-activate corner
+    Sleep(4000);
+    EXPECT_TRUE(Hidden()) << "shown although the pointer rests in the never-activate corner";
+    EXPECT_EQ(PointerLevel(), 0);
+    // Leaving the corner is input; the saver comes about a second later.
+    ASSERT_EQ(x->Run({"xdotool", "mousemove_relative", "--", "-40", "40"}), 0);
+    EXPECT_GE(MsUntil([&] { return Shown(); }, 15000), 0) << Err();
+}
+
+TEST_F(X11Saver, ActivateCornerShowsAtOnceHoldsAndDoubleClickReconfigures)
+{
+    Start({"/N", "/T30"});
+    Sleep(1000);
+    Place(0, 0);  // top-left: the default activate-now corner
+    long shownAfter = MsUntil([&] { return Shown(); }, 5000);
+    ASSERT_GE(shownAfter, 0) << Err();
+    EXPECT_LE(shownAfter, 2000) << "the corner shows the saver at once, not after /T30";
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(x->Run({"xdotool", "key", "a"}), 0);
+        Sleep(150);
+        EXPECT_TRUE(Shown()) << "key press " << i << " hid the saver in the activate-now corner";
+    }
+    // The double-click there opens the configuration: the saver goes away
+    // although the pointer stays in the corner.
+    ASSERT_EQ(x->Run({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"}), 0);
+    EXPECT_GE(MsUntil([&] { return !Shown(); }, 5000), 0) << "no reconfiguration\n" << Err();
+    Sleep(500);
+    EXPECT_FALSE(Shown()) << "the monitor must stay suspended while the configuration is open";
+    // Leaving the configuration dialog with Escape resumes the monitor; the
+    // pointer still rests in the corner, so the saver returns.
+    Place(0, 0);
+    x->Run({"xdotool", "key", "Escape"});
+    EXPECT_GE(MsUntil([&] { return Shown(); }, 10000), 0) << Err();
+}
+
+TEST_F(X11Saver, ConfiguredProgramIsStartedAtActivation)
+{
+    std::string marker = dir.file("started");
+    std::string script = dir.file("locker.sh");
+    WriteFile(script, "#!/bin/sh\necho $$ >> '" + marker + "'\n");
+    chmod(script.c_str(), 0700);
+    std::vector<unsigned char> path(255, 0);
+    std::copy(script.begin(), script.end(), path.begin());
+    profile.set("PGMPATH", path);
+    profile.set("MISCOPTIONS", Le32(0x1 | 0x2));  // run the program, clear the screen
+    Start({"/N", "/T1"});
+    ASSERT_GE(MsUntil([&] { return Shown(); }, 15000), 0) << Err();
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(marker); }, std::chrono::seconds(10)))
+        << "the program did not run\n" << Err();
+    // First activation only: a second activation does not start it again.
+    Nudge();
+    ASSERT_GE(MsUntil([&] { return Hidden(); }, 5000), 0);
+    ASSERT_GE(MsUntil([&] { return Shown(); }, 15000), 0);
+    Sleep(500);
+    EXPECT_EQ(Count(ReadFile(marker), "\n"), 1);
+}
+
+}  // namespace

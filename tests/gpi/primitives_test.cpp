@@ -1,0 +1,450 @@
+// Exact pixels of the drawing primitives on 8 × 8 memory bitmaps: lines and
+// their clipping, boxes, ellipses, curves, areas, patterns, mixes, fills.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "gpi_fixture.h"
+
+using namespace gpitest;
+
+namespace {
+
+struct LineCase {
+    const char* name;
+    POINTL from, to;
+    std::string pic;
+};
+
+class Lines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(Lines, DrawsBothEndsAndClips) {
+    const LineCase& c = GetParam();
+    MemPS m(8, 8);
+    GpiSetColor(m.hps, CLR_WHITE);
+    GpiMove(m.hps, &c.from);
+    EXPECT_EQ(GpiLine(m.hps, &c.to), GPI_OK);
+    EXPECT_EQ(m.art(), c.pic);
+    POINTL pos;
+    GpiQueryCurrentPosition(m.hps, &pos);
+    EXPECT_EQ(pos.x, c.to.x);
+    EXPECT_EQ(pos.y, c.to.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gpi, Lines,
+    ::testing::Values(
+        LineCase{"Horizontal", {1, 1}, {6, 1}, Pic({"........", "........", "........", "........", "........",
+                                                    "........", ".######.", "........"})},
+        LineCase{"Vertical", {2, 7}, {2, 4}, Pic({"..#.....", "..#.....", "..#.....", "..#.....", "........",
+                                                  "........", "........", "........"})},
+        LineCase{"Point", {3, 3}, {3, 3}, Pic({"........", "........", "........", "........", "...#....",
+                                               "........", "........", "........"})},
+        LineCase{"Shallow", {0, 0}, {7, 2}, Pic({"........", "........", "........", "........", "........",
+                                                 "......##", "..####..", "##......"})},
+        LineCase{"Steep", {0, 0}, {2, 7}, Pic({"..#.....", "..#.....", ".#......", ".#......", ".#......",
+                                               ".#......", "#.......", "#......."})},
+        LineCase{"Diagonal", {7, 0}, {0, 7}, Pic({"#.......", ".#......", "..#.....", "...#....", "....#...",
+                                                  ".....#..", "......#.", ".......#"})},
+        LineCase{"LeftEdge", {-5, 2}, {2, 2}, Pic({"........", "........", "........", "........", "........",
+                                                   "###.....", "........", "........"})},
+        LineCase{"RightEdge", {5, 6}, {20, 6}, Pic({"........", ".....###", "........", "........", "........",
+                                                    "........", "........", "........"})},
+        LineCase{"TopEdge", {4, 5}, {4, 30}, Pic({"....#...", "....#...", "....#...", "........", "........",
+                                                  "........", "........", "........"})},
+        LineCase{"BottomEdge", {6, -9}, {6, 1}, Pic({"........", "........", "........", "........", "........",
+                                                     "........", "......#.", "......#."})},
+        LineCase{"Outside", {-3, -3}, {-3, 20}, Pic({"........", "........", "........", "........", "........",
+                                                     "........", "........", "........"})},
+        LineCase{"HugeDiagonal", {-2000000000, -2000000000}, {2000000000, 2000000000},
+                 Pic({".......#", "......#.", ".....#..", "....#...", "...#....", "..#.....", ".#......",
+                      "#......."})}),
+    [](const auto& info) { return info.param.name; });
+
+// Clipping must not move a single pel: a line drawn into a small bitmap is
+// exactly the window of the same line drawn into a large one.
+TEST(GpiLineClip, MatchesUnclippedLine) {
+    std::mt19937 rng(20261222);
+    std::uniform_int_distribution<LONG> coord(-40, 47);
+    MemPS small(8, 8), big(96, 96);
+    for (int i = 0; i < 300; ++i) {
+        POINTL a{coord(rng), coord(rng)}, b{coord(rng), coord(rng)};
+        small.fill(CLR_BLACK);
+        big.fill(CLR_BLACK);
+        GpiSetColor(small.hps, CLR_WHITE);
+        GpiSetColor(big.hps, CLR_WHITE);
+        GpiMove(small.hps, &a);
+        GpiLine(small.hps, &b);
+        POINTL a2{a.x + 44, a.y + 44}, b2{b.x + 44, b.y + 44};
+        GpiMove(big.hps, &a2);
+        GpiLine(big.hps, &b2);
+        for (LONG y = 0; y < 8; ++y)
+            for (LONG x = 0; x < 8; ++x)
+                ASSERT_EQ(small.pel(x, y), big.pel(x + 44, y + 44))
+                    << "line " << a.x << "," << a.y << " - " << b.x << "," << b.y << " at " << x << "," << y;
+    }
+}
+
+TEST(GpiPolyLine, JoinsFromCurrentPositionAndEndsAtLastPoint) {
+    MemPS m(8, 8);
+    GpiSetColor(m.hps, CLR_RED);
+    Move(m.hps, 1, 1);
+    POINTL pts[] = {{5, 1}, {5, 5}, {1, 5}};
+    EXPECT_EQ(GpiPolyLine(m.hps, 3, pts), GPI_OK);
+    EXPECT_EQ(m.art(), Pic({"........", "........", ".rrrrr..", ".....r..", ".....r..", ".....r..", ".rrrrr..",
+                            "........"}));
+    POINTL pos;
+    GpiQueryCurrentPosition(m.hps, &pos);
+    EXPECT_EQ(pos.x, 1);
+    EXPECT_EQ(pos.y, 5);
+    EXPECT_EQ(GpiPolyLine(m.hps, -1, pts), GPI_ERROR);
+    EXPECT_EQ(GpiPolyLine(m.hps, 2, nullptr), GPI_ERROR);
+}
+
+// XOR twice restores, and a pel shared by two segments of one call is
+// toggled once (rubber-band figures depend on both).
+TEST(GpiMix, XorOutlineTogglesEachPelOnce) {
+    MemPS m(8, 8);
+    EXPECT_TRUE(GpiSetMix(m.hps, FM_XOR));
+    GpiSetColor(m.hps, CLR_WHITE);
+    POINTL tri[] = {{6, 1}, {1, 6}, {1, 1}};
+    Move(m.hps, 1, 1);
+    GpiPolyLine(m.hps, 3, tri);
+    std::string once = m.art();
+    EXPECT_EQ(once, Pic({"........", ".#......", ".##.....", ".#.#....", ".#..#...", ".#...#..", ".######.",
+                         "........"}));
+    Move(m.hps, 1, 1);
+    GpiPolyLine(m.hps, 3, tri);
+    EXPECT_EQ(m.art(), MemPS(8, 8).art());
+    EXPECT_FALSE(GpiSetMix(m.hps, 99));
+}
+
+TEST(GpiMix, InvertIgnoresColour) {
+    MemPS m(4, 1);
+    m.fill(CLR_RED);
+    GpiSetMix(m.hps, FM_INVERT);
+    GpiSetColor(m.hps, CLR_GREEN);
+    Move(m.hps, 1, 0);
+    LineTo(m.hps, 2, 0);
+    EXPECT_EQ(m.art(), "rccr");
+}
+
+struct BoxCase {
+    const char* name;
+    LONG control;
+    POINTL from, to;
+    LONG hr, vr;
+    std::string pic;
+};
+
+class Boxes : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(Boxes, CornersIncluded) {
+    const BoxCase& c = GetParam();
+    MemPS m(8, 8);
+    GpiSetColor(m.hps, CLR_WHITE);
+    GpiMove(m.hps, &c.from);
+    EXPECT_EQ(GpiBox(m.hps, c.control, &c.to, c.hr, c.vr), GPI_OK);
+    EXPECT_EQ(m.art(), c.pic);
+    POINTL pos;
+    GpiQueryCurrentPosition(m.hps, &pos);
+    EXPECT_EQ(pos.x, c.from.x) << "GpiBox leaves the current position";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gpi, Boxes,
+    ::testing::Values(
+        BoxCase{"Outline", DRO_OUTLINE, {1, 1}, {5, 4}, 0, 0,
+                Pic({"........", "........", "........", ".#####..", ".#...#..", ".#...#..", ".#####..",
+                     "........"})},
+        BoxCase{"Fill", DRO_FILL, {5, 4}, {1, 1}, 0, 0,
+                Pic({"........", "........", "........", ".#####..", ".#####..", ".#####..", ".#####..",
+                     "........"})},
+        BoxCase{"OutlineFill", DRO_OUTLINEFILL, {0, 0}, {7, 7}, 0, 0,
+                Pic({"########", "########", "########", "########", "########", "########", "########",
+                     "########"})},
+        BoxCase{"DegenerateLine", DRO_OUTLINE, {2, 1}, {2, 5}, 0, 0,
+                Pic({"........", "........", "..#.....", "..#.....", "..#.....", "..#.....", "..#.....",
+                     "........"})},
+        BoxCase{"DegeneratePoint", DRO_FILL, {6, 6}, {6, 6}, 0, 0,
+                Pic({"........", "......#.", "........", "........", "........", "........", "........",
+                     "........"})},
+        BoxCase{"ClippedAtEveryEdge", DRO_OUTLINE, {-1, -1}, {8, 8}, 0, 0,
+                Pic({"........", "........", "........", "........", "........", "........", "........",
+                     "........"})},
+        BoxCase{"ClippedFill", DRO_FILL, {-100, 6}, {100, 100}, 0, 0,
+                Pic({"########", "########", "........", "........", "........", "........", "........",
+                     "........"})},
+        BoxCase{"Rounded", DRO_OUTLINE, {0, 0}, {7, 7}, 4, 4,
+                Pic({"..####..", ".#....#.", "#......#", "#......#", "#......#", "#......#", ".#....#.",
+                     "..####.."})}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(GpiBox, RefusesUnknownControl) {
+    MemPS m(4, 4);
+    POINTL p{3, 3};
+    EXPECT_EQ(GpiBox(m.hps, 0, &p, 0, 0), GPI_ERROR);
+    EXPECT_EQ(GpiBox(m.hps, 7, &p, 0, 0), GPI_ERROR);
+    EXPECT_EQ(GpiBox(m.hps, DRO_FILL, nullptr, 0, 0), GPI_ERROR);
+}
+
+struct ArcCase {
+    const char* name;
+    LONG control;
+    ARCPARAMS arc;
+    FIXED mult;
+    std::string pic;
+};
+
+class Arcs : public ::testing::TestWithParam<ArcCase> {};
+
+TEST_P(Arcs, CentredOnCurrentPosition) {
+    const ArcCase& c = GetParam();
+    MemPS m(7, 7);
+    GpiSetColor(m.hps, CLR_WHITE);
+    Move(m.hps, 3, 3);
+    EXPECT_TRUE(GpiSetArcParams(m.hps, &c.arc));
+    EXPECT_EQ(GpiFullArc(m.hps, c.control, c.mult), GPI_OK);
+    EXPECT_EQ(m.art(), c.pic);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gpi, Arcs,
+    ::testing::Values(
+        ArcCase{"Circle", DRO_OUTLINE, {2, 2, 0, 0}, MAKEFIXED(1, 0),
+                Pic({".......", "..###..", ".#...#.", ".#...#.", ".#...#.", "..###..", "......."})},
+        ArcCase{"FilledCircle", DRO_FILL, {2, 2, 0, 0}, MAKEFIXED(1, 0),
+                Pic({".......", "..###..", ".#####.", ".#####.", ".#####.", "..###..", "......."})},
+        // The oval figure: half-axes as 16.16 integer parts, raw multiplier 1.
+        ArcCase{"FixedPointAxes", DRO_OUTLINE, {-3 << 16, 1 << 16, 0, 0}, 1,
+                Pic({".......", ".......", ".#####.", "#.....#", ".#####.", ".......", "......."})},
+        ArcCase{"ScaledByMultiplier", DRO_OUTLINE, {4, 4, 0, 0}, MAKEFIXED(0, 0x8000),
+                Pic({".......", "..###..", ".#...#.", ".#...#.", ".#...#.", "..###..", "......."})},
+        ArcCase{"FlatIsALine", DRO_OUTLINE, {3, 0, 0, 0}, MAKEFIXED(1, 0),
+                Pic({".......", ".......", ".......", "#######", ".......", ".......", "......."})},
+        ArcCase{"ThinIsALine", DRO_FILL, {0, 2, 0, 0}, MAKEFIXED(1, 0),
+                Pic({".......", "...#...", "...#...", "...#...", "...#...", "...#...", "......."})},
+        ArcCase{"PointIsAPoint", DRO_OUTLINEFILL, {0, 0, 0, 0}, MAKEFIXED(1, 0),
+                Pic({".......", ".......", ".......", "...#...", ".......", ".......", "......."})},
+        ArcCase{"ClippedLarge", DRO_OUTLINE, {1000, 1000, 0, 0}, MAKEFIXED(1, 0),
+                Pic({".......", ".......", ".......", ".......", ".......", ".......", "......."})}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(GpiFullArc, TransformedEllipseStaysInItsBox) {
+    // R and S shear the unit circle; the result lies in the parallelogram.
+    MemPS m(16, 16);
+    GpiSetColor(m.hps, CLR_WHITE);
+    Move(m.hps, 8, 8);
+    ARCPARAMS arc{5, 5, 2, 0};
+    GpiSetArcParams(m.hps, &arc);
+    EXPECT_EQ(GpiFullArc(m.hps, DRO_OUTLINE, MAKEFIXED(1, 0)), GPI_OK);
+    int lit = 0;
+    for (LONG y = 0; y < 16; ++y)
+        for (LONG x = 0; x < 16; ++x)
+            if (m.pel(x, y) == 0xFFFFFF) {
+                ++lit;
+                EXPECT_LE(std::abs(x - 8), 6) << x << "," << y;
+                EXPECT_LE(std::abs(y - 8), 5) << x << "," << y;
+            }
+    EXPECT_GT(lit, 20);
+    EXPECT_EQ(m.pel(8, 8), 0) << "outline only";
+    EXPECT_EQ(GpiFullArc(m.hps, 0, MAKEFIXED(1, 0)), GPI_ERROR);
+}
+
+TEST(GpiPolySpline, RunsFromCurrentPositionToLastPoint) {
+    MemPS m(8, 8);
+    GpiSetColor(m.hps, CLR_WHITE);
+    Move(m.hps, 0, 0);
+    POINTL pts[] = {{0, 7}, {7, 7}, {7, 0}};
+    EXPECT_EQ(GpiPolySpline(m.hps, 3, pts), GPI_OK);
+    EXPECT_EQ(m.pel(0, 0), 0xFFFFFF);
+    EXPECT_EQ(m.pel(7, 0), 0xFFFFFF);
+    // The top of the arch is at 3/4 of the control height.
+    EXPECT_TRUE(m.pel(3, 5) == 0xFFFFFF || m.pel(4, 5) == 0xFFFFFF);
+    for (LONG x = 0; x < 8; ++x) {
+        EXPECT_EQ(m.pel(x, 7), 0) << "control points are not on the curve";
+        EXPECT_EQ(m.pel(x, 6), 0);
+    }
+    POINTL pos;
+    GpiQueryCurrentPosition(m.hps, &pos);
+    EXPECT_EQ(pos.x, 7);
+    EXPECT_EQ(pos.y, 0);
+    EXPECT_EQ(GpiPolySpline(m.hps, 2, pts), GPI_ERROR);
+}
+
+TEST(GpiPolyFillet, TwoPointsMakeOneConic) {
+    MemPS m(8, 8);
+    GpiSetColor(m.hps, CLR_WHITE);
+    Move(m.hps, 0, 0);
+    POINTL pts[] = {{0, 7}, {7, 7}};
+    EXPECT_EQ(GpiPolyFillet(m.hps, 2, pts), GPI_OK);
+    EXPECT_EQ(m.pel(0, 0), 0xFFFFFF);
+    EXPECT_EQ(m.pel(7, 7), 0xFFFFFF);
+    EXPECT_EQ(m.pel(0, 7), 0) << "the corner is cut";
+    EXPECT_EQ(m.pel(2, 5), 0xFFFFFF) << "the conic's middle (1.75, 5.25)";
+    POINTL pos;
+    GpiQueryCurrentPosition(m.hps, &pos);
+    EXPECT_EQ(pos.x, 7);
+    EXPECT_EQ(pos.y, 7);
+}
+
+TEST(GpiPolyFillet, MorePointsPassThroughMidpoints) {
+    MemPS m(16, 16);
+    GpiSetColor(m.hps, CLR_WHITE);
+    Move(m.hps, 0, 0);
+    POINTL pts[] = {{0, 14}, {14, 14}, {14, 0}};
+    EXPECT_EQ(GpiPolyFillet(m.hps, 3, pts), GPI_OK);
+    EXPECT_EQ(m.pel(7, 14), 0xFFFFFF) << "midpoint of the middle control line";
+    EXPECT_EQ(m.pel(14, 0), 0xFFFFFF);
+    EXPECT_EQ(m.pel(0, 14), 0);
+    EXPECT_EQ(m.pel(14, 14), 0);
+}
+
+TEST(GpiPel, SetAndQuery) {
+    MemPS m(4, 4);
+    GpiSetColor(m.hps, CLR_BLUE);
+    POINTL p{2, 1};
+    EXPECT_EQ(GpiSetPel(m.hps, &p), GPI_OK);
+    EXPECT_EQ(m.pel(2, 1), 0x0000FF);
+    EXPECT_EQ(GpiQueryPel(m.hps, &p), CLR_BLUE);
+    POINTL out{4, 0};
+    EXPECT_EQ(GpiQueryPel(m.hps, &out), CLR_NOINDEX);
+    EXPECT_EQ(GpiSetPel(m.hps, &out), GPI_OK) << "outside is clipped, not an error";
+}
+
+TEST(WinFillRect, RightAndTopExcluded) {
+    MemPS m(6, 4);
+    RECTL r{1, 1, 4, 3};
+    EXPECT_TRUE(WinFillRect(m.hps, &r, CLR_YELLOW));
+    EXPECT_EQ(m.art(), Pic({"......", ".yyy..", ".yyy..", "......"}));
+    RECTL empty{3, 3, 3, 4};
+    EXPECT_TRUE(WinFillRect(m.hps, &empty, CLR_RED));
+    RECTL all{-100, -100, 100, 100};
+    EXPECT_FALSE(WinFillRect(m.hps, &all, 16)) << "unknown colour index";
+    EXPECT_EQ(m.art(), Pic({"......", ".yyy..", ".yyy..", "......"}));
+}
+
+struct PatternCase {
+    LONG symbol;
+    std::string pic;
+};
+
+class Patterns : public ::testing::TestWithParam<PatternCase> {};
+
+TEST_P(Patterns, FillBoxThroughMask) {
+    MemPS m(8, 4);
+    GpiSetColor(m.hps, CLR_WHITE);
+    EXPECT_TRUE(GpiSetPattern(m.hps, GetParam().symbol));
+    Move(m.hps, 0, 0);
+    POINTL c{7, 3};
+    GpiBox(m.hps, DRO_FILL, &c, 0, 0);
+    EXPECT_EQ(m.art(), GetParam().pic);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gpi, Patterns,
+                         ::testing::Values(PatternCase{PATSYM_SOLID, Pic({"########", "########", "########",
+                                                                           "########"})},
+                                           PatternCase{PATSYM_HALFTONE, Pic({"#.#.#.#.", ".#.#.#.#", "#.#.#.#.",
+                                                                             ".#.#.#.#"})},
+                                           PatternCase{PATSYM_VERT, Pic({"#...#...", "#...#...", "#...#...",
+                                                                         "#...#..."})},
+                                           PatternCase{PATSYM_HORIZ, Pic({"########", "........", "........",
+                                                                          "........"})},
+                                           PatternCase{PATSYM_NOSHADE, Pic({"........", "........", "........",
+                                                                            "........"})},
+                                           PatternCase{PATSYM_BLANK, Pic({"........", "........", "........",
+                                                                          "........"})}));
+
+TEST(GpiSetPattern, DensitiesThinOut) {
+    int previous = 65;
+    for (LONG sym = PATSYM_DENSE1; sym <= PATSYM_DENSE8; ++sym) {
+        MemPS m(8, 8);
+        GpiSetColor(m.hps, CLR_WHITE);
+        GpiSetPattern(m.hps, sym);
+        Move(m.hps, 0, 0);
+        POINTL c{7, 7};
+        GpiBox(m.hps, DRO_FILL, &c, 0, 0);
+        int lit = 0;
+        for (LONG y = 0; y < 8; ++y)
+            for (LONG x = 0; x < 8; ++x) lit += m.pel(x, y) == 0xFFFFFF;
+        EXPECT_LT(lit, previous) << "DENSE" << sym;
+        EXPECT_GT(lit, 0);
+        previous = lit;
+    }
+    MemPS m(2, 2);
+    EXPECT_FALSE(GpiSetPattern(m.hps, 40));
+    EXPECT_EQ(GpiQueryPattern(m.hps), PATSYM_SOLID);
+}
+
+TEST(GpiArea, TriangleFilledWithBoundary) {
+    MemPS m(8, 8);
+    GpiSetColor(m.hps, CLR_GREEN);
+    GpiSetPattern(m.hps, PATSYM_SOLID);
+    EXPECT_TRUE(GpiBeginArea(m.hps, BA_BOUNDARY));
+    Move(m.hps, 0, 0);
+    POINTL pts[] = {{7, 0}, {0, 7}};
+    GpiPolyLine(m.hps, 2, pts);
+    EXPECT_EQ(m.art(), MemPS(8, 8).art()) << "nothing is drawn before the area ends";
+    EXPECT_EQ(GpiEndArea(m.hps), GPI_OK);
+    EXPECT_EQ(m.art(), Pic({"g.......", "gg......", "ggg.....", "gggg....", "ggggg...", "gggggg..", "ggggggg.",
+                            "gggggggg"}));
+    EXPECT_EQ(GpiEndArea(m.hps), GPI_ERROR) << "no area open";
+}
+
+TEST(GpiArea, PatternInsideSolidBoundary) {
+    MemPS m(8, 8);
+    GpiSetColor(m.hps, CLR_WHITE);
+    GpiSetPattern(m.hps, PATSYM_HALFTONE);
+    GpiBeginArea(m.hps, BA_BOUNDARY);
+    Move(m.hps, 0, 0);
+    POINTL pts[] = {{7, 0}, {7, 7}, {0, 7}};
+    GpiPolyLine(m.hps, 3, pts);
+    GpiEndArea(m.hps);
+    EXPECT_EQ(m.art(), Pic({"########", "##.#.#.#", "#.#.#.##", "##.#.#.#", "#.#.#.##", "##.#.#.#", "#.#.#.##",
+                            "########"}));
+}
+
+// Two squares drawn the same way round: alternate leaves their overlap
+// open, winding fills it.
+TEST(GpiArea, AlternateAndWindingRules) {
+    auto draw = [](ULONG flags) {
+        auto m = std::make_unique<MemPS>(8, 8);
+        GpiSetColor(m->hps, CLR_WHITE);
+        GpiBeginArea(m->hps, flags);
+        Move(m->hps, 0, 0);
+        POINTL a[] = {{5, 0}, {5, 5}, {0, 5}};
+        GpiPolyLine(m->hps, 3, a);
+        Move(m->hps, 2, 2);
+        POINTL b[] = {{7, 2}, {7, 7}, {2, 7}};
+        GpiPolyLine(m->hps, 3, b);
+        GpiEndArea(m->hps);
+        return m->art();
+    };
+    EXPECT_EQ(draw(BA_ALTERNATE), Pic({"..######", "..######", "########", "###..###", "###..###", "########",
+                                       "######..", "######.."}));
+    EXPECT_EQ(draw(BA_WINDING), Pic({"..######", "..######", "########", "########", "########", "########",
+                                     "######..", "######.."}));
+}
+
+TEST(GpiArea, SecondBeginFails) {
+    MemPS m(2, 2);
+    EXPECT_TRUE(GpiBeginArea(m.hps, BA_NOBOUNDARY));
+    EXPECT_FALSE(GpiBeginArea(m.hps, BA_NOBOUNDARY));
+    EXPECT_EQ(GpiEndArea(m.hps), GPI_OK);
+}
+
+TEST(GpiHandles, StaleHandleIsAnErrorNotACrash) {
+    HPS stale;
+    {
+        MemPS m(2, 2);
+        stale = m.hps;
+    }
+    POINTL p{1, 1};
+    EXPECT_EQ(GpiLine(stale, &p), GPI_ERROR);
+    EXPECT_FALSE(GpiSetColor(stale, CLR_RED));
+    EXPECT_EQ(GpiBox(stale, DRO_FILL, &p, 0, 0), GPI_ERROR);
+    EXPECT_FALSE(WinFillRect(stale, nullptr, 0));
+    EXPECT_EQ(GpiLine(0x12345678, &p), GPI_ERROR);
+}
+
+}  // namespace

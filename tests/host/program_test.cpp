@@ -1,0 +1,374 @@
+// program_test.cpp — whole-program tests of build/bin/zeplo: the headless
+// driver, message boxes on stderr as "caption: text", a profile of its own
+// per test, the test module and a stand-in hook library on LIBPATH.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "runner.h"
+
+using namespace hosttest;
+
+namespace {
+
+using Keys = std::map<std::string, std::vector<unsigned char>>;
+
+constexpr const char* kFatal = "Zeplo! fatal error:: ";  // "caption: text"
+
+class ZeploProgram : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string ini = dir.file("user.ini");
+    std::string log = dir.file("calls.log");
+    std::string errFile = dir.file("stderr.txt");
+    std::map<std::string, std::string> env{
+        {"USER_INI", ini},
+        {"LIBPATH", HOST_TEST_LIBDIR},
+        {"ZEPTEST_LOG", log},
+        {"ZPM_DRIVER", "headless"},
+        {"ZPM_MSGBOX", "stderr"},
+        {"ZPM_SCREEN", "320x200"},
+        {"ZEPLO_FPS", "100"},
+        {"DISPLAY", ""},
+    };
+
+    void writeProfile(const Profile& p) { WriteFile(ini, p.text()); }
+    Keys readProfile() {
+        Keys keys;
+        Profile::Read(ini, &keys);
+        return keys;
+    }
+    std::string calls() { return ReadFile(log); }
+    bool logged(const std::string& what) { return Count(calls(), what + "\n") > 0; }
+
+    // Runs to its end; the program must end by itself.
+    Exit runToEnd(const std::vector<std::string>& args, std::string* err) {
+        Zeplo z(args, env, errFile);
+        Exit e = z.wait();
+        *err = z.err();
+        return e;
+    }
+    // Starts, waits until the module was initialised, then asks it to close.
+    Exit runUntilInitThenTerm(const std::vector<std::string>& args, std::string* err) {
+        Zeplo z(args, env, errFile);
+        EXPECT_TRUE(WaitFor([&] { return logged("init") || !z.running(); })) << z.err();
+        z.signal(SIGTERM);
+        Exit e = z.wait();
+        *err = z.err();
+        return e;
+    }
+};
+
+// ---- Start-up failures ------------------------------------------------------------
+
+TEST_F(ZeploProgram, SecondCopyEndsWithCodeOneAndFirstRunsOn) {
+    Profile p;
+    p.setModules({"ZEPTMOD"}, 1);
+    writeProfile(p);
+    Zeplo first({"/N"}, env, errFile);
+    ASSERT_TRUE(WaitFor([&] { return logged("init") || !first.running(); })) << first.err();
+    ASSERT_TRUE(first.running()) << first.err();
+
+    auto env2 = env;
+    env2["ZEPTEST_LOG"] = dir.file("second.log");
+    Zeplo second({"/N"}, env2, dir.file("second.err"));
+    Exit e2 = second.wait();
+    EXPECT_TRUE(e2.exited);
+    EXPECT_EQ(e2.code, 1);
+    EXPECT_EQ(Count(second.err(), "Zeplo has detected an error:: Zeplo! is already running. rc = 183\n"), 1)
+        << second.err();
+    EXPECT_EQ(ReadFile(dir.file("second.log")), "");  // it bound no module
+
+    EXPECT_TRUE(first.running());
+    first.signal(SIGTERM);
+    Exit e1 = first.wait();
+    EXPECT_TRUE(e1.exited);
+    EXPECT_EQ(e1.code, 1);
+    EXPECT_TRUE(logged("term"));
+}
+
+TEST_F(ZeploProgram, KilledHostDoesNotBlockTheNextStart) {
+    Profile p;
+    p.setModules({"ZEPTMOD"}, 1);
+    writeProfile(p);
+    {
+        Zeplo first({"/N"}, env, errFile);
+        ASSERT_TRUE(WaitFor([&] { return logged("init") || !first.running(); })) << first.err();
+        first.signal(SIGKILL);
+        Exit e = first.wait();
+        EXPECT_EQ(e.signal, SIGKILL);
+    }
+    WriteFile(log, "");
+    std::string err;
+    Exit e = runUntilInitThenTerm({"/N"}, &err);
+    EXPECT_EQ(Count(err, "already running"), 0) << err;
+    EXPECT_TRUE(e.exited);
+    EXPECT_EQ(e.code, 1);
+    EXPECT_EQ(calls(), "init\nterm\n");
+}
+
+TEST_F(ZeploProgram, MissingHookLibraryEndsWithCodeOne) {
+    env["LIBPATH"] = HOST_TEST_NOHOOK_LIBDIR;
+    Profile p;
+    p.setModules({"ZEPTMOD"}, 1);
+    writeProfile(p);
+    std::string err;
+    Exit e = runToEnd({"/N"}, &err);
+    EXPECT_TRUE(e.exited);
+    EXPECT_EQ(e.code, 1);
+    EXPECT_EQ(Count(err, std::string(kFatal) + "Can not find ZEPHOOK.DLL rc = 2\n"), 1) << err;
+    EXPECT_EQ(calls(), "");
+    // That failure does not save: the profile is as it was.
+    EXPECT_EQ(ReadFile(ini), p.text());
+}
+
+TEST_F(ZeploProgram, HookWithoutItsProcedureStillRuns) {
+    env["LIBPATH"] = HOST_TEST_HOOKLESS_LIBDIR;
+    Profile p;
+    p.setModules({"ZEPTMOD"}, 1);
+    writeProfile(p);
+    std::string err;
+    Exit e = runUntilInitThenTerm({"/N"}, &err);
+    EXPECT_TRUE(e.exited);
+    EXPECT_EQ(e.code, 1);
+    EXPECT_EQ(calls(), "init\nterm\n") << err;
+}
+
+struct BindCase {
+    const char* module;
+    std::string box;  // the text after the caption
+    int code;
+};
+
+class BindFailure : public ZeploProgram, public ::testing::WithParamInterface<BindCase> {};
+
+TEST_P(BindFailure, IsReportedAndEndsWithItsCode) {
+    const BindCase& c = GetParam();
+    Profile p;
+    p.setModules({c.module}, 1);
+    writeProfile(p);
+    std::string err;
+    Exit e = runToEnd({"/N"}, &err);
+    EXPECT_TRUE(e.exited);
+    EXPECT_EQ(e.code, c.code);
+    EXPECT_EQ(Count(err, kFatal + c.box + " rc = " + std::to_string(c.code) + "\n"), 1) << err;
+    EXPECT_EQ(calls(), "");  // no init, no term
+    EXPECT_EQ(ReadFile(ini), p.text());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BindFailure,
+                         ::testing::Values(BindCase{"ZEPGONE", "Zeplo! can not find ZEPGONE.DLL", 2},
+                                           BindCase{"ZEPNOCFG", "Can not load specified DLL", 127}));
+
+// ---- Fatal draw statuses ------------------------------------------------------------
+
+struct StatusCase {
+    int status;
+    std::string text;
+    int shown;
+};
+
+class DrawStatusTest : public ZeploProgram, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(DrawStatusTest, ShowsOneBoxThenShutsDownInOrder) {
+    const StatusCase& c = GetParam();
+    env["ZEPTEST_STATUS"] = std::to_string(c.status);
+    Profile p;
+    p.setModules({"ZEPTMOD"}, 1);
+    p.set("ACTIVATECORNER", {2});
+    writeProfile(p);
+    std::string err;
+    Exit e = runToEnd({"/N", "/T0"}, &err);
+    EXPECT_TRUE(e.exited);
+    EXPECT_EQ(e.code, 1);
+    EXPECT_EQ(Count(err, kFatal + c.text + " rc = " + std::to_string(c.shown) + "\n"), 1) << err;
+    EXPECT_EQ(Count(err, kFatal), 1) << err;
+    // The first frame carries DF_FIRSTFRAME; nothing is drawn after the status.
+    EXPECT_EQ(calls(), "init\ndraw 1\nterm\n");
+    Keys keys = readProfile();
+    EXPECT_EQ(keys["ACTIVATECORNER"], std::vector<unsigned char>{2});
+    EXPECT_EQ(keys["MISCOPTIONS"], Le32(2));
+    EXPECT_EQ(keys["PGMPATH"].size(), 255u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DrawStatusTest,
+                         ::testing::Values(StatusCase{1, "Bitmap not found in DLL", 2},
+                                           StatusCase{2, "Can't load resource DLL. Not in LIBPATH", 1},
+                                           StatusCase{3, "Can't create bitmap HPS", 3}));
+
+TEST_F(ZeploProgram, OtherStatusValuesAreIgnored) {
+    env["ZEPTEST_STATUS"] = "4";
+    Profile p;
+    p.setModules({"ZEPTMOD"}, 1);
+    writeProfile(p);
+    Zeplo z({"/N", "/T0"}, env, errFile);
+    ASSERT_TRUE(WaitFor([&] { return Count(calls(), "draw") >= 3 || !z.running(); })) << z.err();
+    EXPECT_TRUE(z.running());
+    z.signal(SIGTERM);
+    Exit e = z.wait();
+    EXPECT_EQ(e.code, 1);
+    EXPECT_EQ(Count(z.err(), kFatal), 0) << z.err();
+    EXPECT_TRUE(logged("term"));
+}
+
+// ---- Settings -----------------------------------------------------------------------------
+
+TEST_F(ZeploProgram, EmptyProfileGivesTheDefaultsAndIsWritten) {
+    std::string err;
+    Exit e = runToEnd({"/N"}, &err);
+    EXPECT_TRUE(e.exited);
+    EXPECT_EQ(e.code, 1);
+    EXPECT_EQ(Count(err, std::string(kFatal) + "Please configure Zeplo! before running. rc = 1\n"), 1) << err;
+    Keys keys = readProfile();
+    EXPECT_EQ(keys["ACTIVATECORNER"], std::vector<unsigned char>{0});
+    EXPECT_EQ(keys["NEVERCORNER"], std::vector<unsigned char>{1});
+    EXPECT_EQ(keys["MISCOPTIONS"], Le32(2));
+    EXPECT_EQ(keys["PGMPATH"], std::vector<unsigned char>(255, 0));
+    EXPECT_EQ(keys["PGMPARM"], std::vector<unsigned char>(255, 0));
+    EXPECT_EQ(keys.count("NUMDLLS"), 0u);
+    EXPECT_EQ(keys.count("ZEPLODLLS"), 0u);
+    EXPECT_EQ(keys.count("SELECTEDDLL"), 0u);
+}
+
+TEST_F(ZeploProgram, EmptyListKeepsTheStoredListUntouched) {
+    // NUMDLLS 0 (as after removing every module) leaves the old list in the
+    // profile; so does a list that cannot be read at all.
+    for (unsigned numdlls : {0u, 2u}) {
+        Profile p;
+        p.set("NUMDLLS", Le16(numdlls));
+        if (numdlls == 0) p.set("ZEPLODLLS", SlotRecord({"ZEPQIX", "ZEPTMOD"}));
+        p.set("SELECTEDDLL", Le16(2));
+        p.set("MISCOPTIONS", Le32(0));
+        writeProfile(p);
+        std::string err;
+        Exit e = runToEnd({"/N"}, &err);
+        EXPECT_EQ(e.code, 1) << numdlls;
+        Keys keys = readProfile();
+        EXPECT_EQ(keys["NUMDLLS"], Le16(numdlls));
+        if (numdlls == 0) {
+            EXPECT_EQ(keys["ZEPLODLLS"], SlotRecord({"ZEPQIX", "ZEPTMOD"}));
+        }
+        EXPECT_EQ(keys["SELECTEDDLL"], Le16(2));
+        EXPECT_EQ(keys["MISCOPTIONS"], Le32(0));  // 0 stays 0: no clearing
+    }
+}
+
+struct OptionRun {
+    std::vector<std::string> args;
+    unsigned stored;
+    unsigned written;
+};
+
+class OptionPersistence : public ZeploProgram, public ::testing::WithParamInterface<OptionRun> {};
+
+TEST_P(OptionPersistence, CommandLineOptionsAreWrittenBack) {
+    const OptionRun& c = GetParam();
+    Profile p;
+    p.set("MISCOPTIONS", Le32(c.stored));
+    writeProfile(p);
+    std::string err;
+    runToEnd(c.args, &err);
+    EXPECT_EQ(readProfile()["MISCOPTIONS"], Le32(c.written)) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionPersistence,
+    ::testing::Values(OptionRun{{"/N"}, 2, 2}, OptionRun{{"/N", "/K"}, 2, 0}, OptionRun{{"/N", "/R"}, 2, 6},
+                      OptionRun{{"-n", "-r", "-k"}, 0xB, 0xD}, OptionRun{{"/N", "junk", "/K"}, 2, 2},
+                      OptionRun{{"/Nonsense", "/R"}, 2, 6}, OptionRun{{"/N", "/T5"}, 0xF, 0xF},
+                      OptionRun{{"/N"}, 0xFFFFFFF0, 0}));
+
+TEST_F(ZeploProgram, RandomModeFromOneRunHoldsForTheNext) {
+    Profile p;
+    p.setModules({"ZEPTMOD"}, 1);
+    writeProfile(p);
+    std::string err;
+    runUntilInitThenTerm({"/N", "/R"}, &err);
+    ASSERT_EQ(readProfile()["MISCOPTIONS"], Le32(6)) << err;
+
+    WriteFile(log, "");
+    Zeplo z({"/N", "/T0"}, env, errFile);
+    ASSERT_TRUE(WaitFor([&] { return Count(calls(), "draw") >= 2 || !z.running(); })) << z.err();
+    z.signal(SIGTERM);
+    z.wait();
+    std::string c = calls();
+    // DF_RANDOM (2) on every frame, DF_FIRSTFRAME (1) on the first only.
+    EXPECT_EQ(c.rfind("init\ndraw 3\ndraw 2\n", 0), 0u) << c;
+    EXPECT_EQ(Count(c, "draw 3"), 1) << c;
+}
+
+struct ListRun {
+    const char* what;
+    Keys stored;
+    Keys written;  // expected keys after the run
+};
+
+class ModuleListRun : public ZeploProgram, public ::testing::WithParamInterface<ListRun> {};
+
+TEST_P(ModuleListRun, BindsAKeptSlotAndWritesTheRepairedList) {
+    const ListRun& c = GetParam();
+    Profile p;
+    for (const auto& [k, v] : c.stored) p.set(k, v);
+    writeProfile(p);
+    std::string err;
+    Exit e = runUntilInitThenTerm({"/N"}, &err);
+    EXPECT_TRUE(e.exited) << c.what;
+    EXPECT_EQ(e.code, 1) << c.what;
+    EXPECT_EQ(calls(), "init\nterm\n") << c.what << "\n" << err;
+    Keys keys = readProfile();
+    for (const auto& [k, v] : c.written) EXPECT_EQ(keys[k], v) << c.what << " " << k;
+}
+
+std::vector<unsigned char> Unterminated() { return std::vector<unsigned char>(64, 'X'); }
+std::vector<unsigned char> Concat(std::vector<unsigned char> a, const std::vector<unsigned char>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ModuleListRun,
+    ::testing::Values(
+        ListRun{"selection missing selects 1",
+                {{"NUMDLLS", Le16(3)}, {"ZEPLODLLS", SlotRecord({"ZEPTMOD", "ZEPGONE", "ZEPGONE2"})}},
+                {{"NUMDLLS", Le16(3)}, {"SELECTEDDLL", Le16(1)}}},
+        ListRun{"selection 0 becomes 1",
+                {{"NUMDLLS", Le16(1)}, {"ZEPLODLLS", SlotRecord({"ZEPTMOD"})}, {"SELECTEDDLL", Le16(0)}},
+                {{"SELECTEDDLL", Le16(1)}}},
+        ListRun{"selection past the list",
+                {{"NUMDLLS", Le16(2)}, {"ZEPLODLLS", SlotRecord({"ZEPTMOD", "ZEPGONE"})}, {"SELECTEDDLL", Le16(9)}},
+                {{"NUMDLLS", Le16(2)}, {"SELECTEDDLL", Le16(1)}}},
+        ListRun{"record shorter than the count",
+                {{"NUMDLLS", Le16(3)}, {"ZEPLODLLS", SlotRecord({"ZEPTMOD"})}, {"SELECTEDDLL", Le16(3)}},
+                {{"NUMDLLS", Le16(1)}, {"ZEPLODLLS", SlotRecord({"ZEPTMOD"})}, {"SELECTEDDLL", Le16(1)}}},
+        ListRun{"unterminated slot",
+                {{"NUMDLLS", Le16(2)}, {"ZEPLODLLS", Concat(Unterminated(), SlotRecord({"ZEPTMOD"}))},
+                 {"SELECTEDDLL", Le16(2)}},
+                {{"NUMDLLS", Le16(1)}, {"ZEPLODLLS", SlotRecord({"ZEPTMOD"})}, {"SELECTEDDLL", Le16(1)}}},
+        ListRun{"second of two selected",
+                {{"NUMDLLS", Le16(2)}, {"ZEPLODLLS", SlotRecord({"ZEPGONE", "ZEPTMOD"})}, {"SELECTEDDLL", Le16(2)}},
+                {{"NUMDLLS", Le16(2)}, {"ZEPLODLLS", SlotRecord({"ZEPGONE", "ZEPTMOD"})},
+                 {"SELECTEDDLL", Le16(2)}}}));
+
+// ---- Signals ----------------------------------------------------------------------------------
+
+class CloseSignal : public ZeploProgram, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CloseSignal, EndsInOrderAndSaves) {
+    Profile p;
+    p.setModules({"ZEPTMOD"}, 1);
+    writeProfile(p);
+    Zeplo z({"/N", "/K"}, env, errFile);
+    ASSERT_TRUE(WaitFor([&] { return logged("init") || !z.running(); })) << z.err();
+    z.signal(GetParam());
+    Exit e = z.wait();
+    EXPECT_TRUE(e.exited);
+    EXPECT_EQ(e.code, 1);
+    EXPECT_EQ(calls(), "init\nterm\n");
+    EXPECT_EQ(readProfile()["MISCOPTIONS"], Le32(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CloseSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
+
+}  // namespace

@@ -1,0 +1,174 @@
+// runner.cpp — see runner.h.
+#include "runner.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace hosttest {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+TempDir::TempDir() {
+    char tmpl[] = "/tmp/zeplo-host-test-XXXXXX";
+    const char* made = mkdtemp(tmpl);
+    path_ = made ? made : "/tmp";
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    if (path_ != "/tmp") std::filesystem::remove_all(path_, ec);
+}
+
+std::vector<unsigned char> Le16(unsigned v) { return {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)}; }
+std::vector<unsigned char> Le32(unsigned v) {
+    return {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v >> 16),
+            static_cast<unsigned char>(v >> 24)};
+}
+
+std::vector<unsigned char> SlotRecord(const std::vector<std::string>& names) {
+    std::vector<unsigned char> raw(names.size() * 64, 0);
+    for (size_t i = 0; i < names.size(); ++i) std::memcpy(raw.data() + i * 64, names[i].data(), names[i].size());
+    return raw;
+}
+
+void Profile::setModules(const std::vector<std::string>& names, int selected) {
+    set("NUMDLLS", Le16(unsigned(names.size())));
+    set("ZEPLODLLS", SlotRecord(names));
+    if (selected >= 0) set("SELECTEDDLL", Le16(unsigned(selected)));
+}
+
+std::string Profile::text() const {
+    std::string out = "[ZEPLO]\n";
+    for (const auto& [key, bytes] : keys_) {
+        out += key + "=";
+        char hex[3];
+        for (unsigned char b : bytes) {
+            std::snprintf(hex, sizeof hex, "%02X", b);
+            out += hex;
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+bool Profile::Read(const std::string& path, std::map<std::string, std::vector<unsigned char>>* keys) {
+    std::istringstream in(ReadFile(path));
+    std::string line;
+    bool inSection = false, found = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.front() == '[') {
+            inSection = line == "[ZEPLO]";
+            found |= inSection;
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (!inSection || eq == std::string::npos) continue;
+        std::vector<unsigned char> bytes;
+        std::string hex = line.substr(eq + 1);
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            bytes.push_back(static_cast<unsigned char>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+        (*keys)[line.substr(0, eq)] = bytes;
+    }
+    return found;
+}
+
+std::string ZeploPath() { return HOST_TEST_ZEPLO; }
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + what.size())) ++n;
+    return n;
+}
+
+Zeplo::Zeplo(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+             const std::string& stderrPath)
+    : stderrPath_(stderrPath) {
+    std::map<std::string, std::string> vars;
+    for (char** e = environ; *e; ++e) {
+        std::string s = *e;
+        size_t eq = s.find('=');
+        if (eq != std::string::npos) vars[s.substr(0, eq)] = s.substr(eq + 1);
+    }
+    for (const auto& [k, v] : env) {
+        if (v.empty())
+            vars.erase(k);
+        else
+            vars[k] = v;
+    }
+    std::vector<std::string> envStrings;
+    for (const auto& [k, v] : vars) envStrings.push_back(k + "=" + v);
+    std::string path = ZeploPath();
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& s : envStrings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    int errFd = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    pid_ = fork();
+    if (pid_ == 0) {
+        int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 0);
+        dup2(devnull, 1);
+        dup2(errFd, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(errFd);
+}
+
+Zeplo::~Zeplo() {
+    if (pid_ > 0 && !reaped_) {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+}
+
+bool Zeplo::running() {
+    if (reaped_) return false;
+    int status = 0;
+    pid_t r = waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) {
+        reaped_ = true;
+        exit_.exited = WIFEXITED(status);
+        exit_.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        exit_.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        return false;
+    }
+    return true;
+}
+
+Exit Zeplo::wait(std::chrono::seconds deadline) {
+    WaitFor([this] { return !running(); }, deadline);
+    return exit_;
+}
+
+void Zeplo::signal(int sig) {
+    if (!reaped_) kill(pid_, sig);
+}
+
+}  // namespace hosttest

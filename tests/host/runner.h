@@ -1,0 +1,95 @@
+// runner.h — runs the real build/bin/zeplo for the whole-program tests:
+// its own temporary profile, the test libraries on LIBPATH, message boxes
+// on stderr; waits for conditions with generous deadlines.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace hosttest {
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& text);
+
+// A scratch directory, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// The profile's text form: [APP] sections of KEY=hexbytes lines.
+class Profile {
+public:
+    void set(const std::string& key, const std::vector<unsigned char>& bytes) { keys_[key] = bytes; }
+    void setModules(const std::vector<std::string>& names, int selected);  // NUMDLLS, ZEPLODLLS, SELECTEDDLL
+    std::string text() const;
+    // Reads the ZEPLO section of a profile file; false when absent.
+    static bool Read(const std::string& path, std::map<std::string, std::vector<unsigned char>>* keys);
+
+private:
+    std::map<std::string, std::vector<unsigned char>> keys_;
+};
+
+std::vector<unsigned char> Le16(unsigned v);
+std::vector<unsigned char> Le32(unsigned v);
+// A record of 64-byte slots.
+std::vector<unsigned char> SlotRecord(const std::vector<std::string>& names);
+
+struct Exit {
+    bool exited = false;  // false: killed by a signal or never ended
+    int code = -1;
+    int signal = 0;
+};
+
+class Zeplo {
+public:
+    // env entries override the test's environment; "NAME=" with nothing
+    // after the "=" removes NAME.
+    Zeplo(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+          const std::string& stderrPath);
+    ~Zeplo();  // kills a program still running
+    Zeplo(const Zeplo&) = delete;
+    Zeplo& operator=(const Zeplo&) = delete;
+
+    Exit wait(std::chrono::seconds deadline = std::chrono::seconds(60));
+    void signal(int sig);
+    bool running();
+    pid_t pid() const { return pid_; }
+    std::string err() const { return ReadFile(stderrPath_); }
+
+private:
+    pid_t pid_ = -1;
+    std::string stderrPath_;
+    Exit exit_;
+    bool reaped_ = false;
+};
+
+// Polls `cond` every 20 ms until it holds or the deadline passes.
+template <typename Cond>
+bool WaitFor(Cond cond, std::chrono::seconds deadline = std::chrono::seconds(60)) {
+    auto end = std::chrono::steady_clock::now() + deadline;
+    while (std::chrono::steady_clock::now() < end) {
+        if (cond()) return true;
+        struct timespec ts {0, 20 * 1000 * 1000};
+        nanosleep(&ts, nullptr);
+    }
+    return cond();
+}
+
+std::string ZeploPath();
+// How many times `what` occurs in `text`.
+int Count(const std::string& text, const std::string& what);
+
+}  // namespace hosttest

@@ -1,0 +1,178 @@
+// sem_test.cpp — system semaphores: names, set/clear/wait, time-outs, and
+// the life of a name across real processes (create, open, kill -9).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include <time.h>
+
+#include "pm/dos.h"
+#include "support.h"
+
+using ktest::Child;
+using ktest::UniqueSemName;
+
+namespace {
+
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+TEST(Semaphore, NamesAreCaseInsensitiveAndMustBeSemNames) {
+    std::string name = UniqueSemName("case");
+    HSYSSEM h = 0, o = 0;
+    ASSERT_EQ(DosCreateSem(CSEM_PUBLIC, &h, name.c_str()), NO_ERROR);
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(DosOpenSem(&o, lower.c_str()), NO_ERROR);
+    EXPECT_EQ(DosCreateSem(CSEM_PUBLIC, &o, lower.c_str()), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(DosCloseSem(o), NO_ERROR);
+    EXPECT_EQ(DosCloseSem(h), NO_ERROR);
+
+    for (const char* bad : {"", "\\SEM\\", "INPUT.SEM", "\\QUEUES\\X", "/SEM/X"})
+        EXPECT_EQ(DosCreateSem(CSEM_PUBLIC, &h, bad), ERROR_INVALID_NAME) << bad;
+    EXPECT_EQ(DosCreateSem(CSEM_PUBLIC, &h, nullptr), ERROR_INVALID_NAME);
+}
+
+TEST(Semaphore, OpenNeedsALiveCreatorAndCloseEndsIt) {
+    std::string name = UniqueSemName("life");
+    HSYSSEM h = 0, o = 0;
+    EXPECT_EQ(DosOpenSem(&o, name.c_str()), ERROR_SEM_NOT_FOUND);
+    ASSERT_EQ(DosCreateSem(CSEM_PUBLIC, &h, name.c_str()), NO_ERROR);
+    ASSERT_EQ(DosOpenSem(&o, name.c_str()), NO_ERROR);
+    EXPECT_EQ(DosCloseSem(o), NO_ERROR);
+    EXPECT_EQ(DosCloseSem(h), NO_ERROR);
+    EXPECT_EQ(DosOpenSem(&o, name.c_str()), ERROR_SEM_NOT_FOUND);
+    ASSERT_EQ(DosCreateSem(CSEM_PUBLIC, &h, name.c_str()), NO_ERROR);
+    EXPECT_EQ(DosCloseSem(h), NO_ERROR);
+}
+
+TEST(Semaphore, StaleHandlesAreErrors) {
+    std::string name = UniqueSemName("stale");
+    HSYSSEM h = 0;
+    ASSERT_EQ(DosCreateSem(CSEM_PUBLIC, &h, name.c_str()), NO_ERROR);
+    ASSERT_EQ(DosCloseSem(h), NO_ERROR);
+    for (HSEM bad : {h, HSEM{0}, HSEM{0xDEADBEEF}}) {
+        EXPECT_EQ(DosSemSet(bad), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(DosSemClear(bad), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(DosSemWait(bad, 0), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(DosCloseSem(bad), ERROR_INVALID_HANDLE);
+    }
+}
+
+TEST(Semaphore, WaitReturnsAtOnceWhenClearAndTimesOutWhenSet) {
+    std::string name = UniqueSemName("wait");
+    HSYSSEM h = 0;
+    ASSERT_EQ(DosCreateSem(CSEM_PUBLIC, &h, name.c_str()), NO_ERROR);
+    EXPECT_EQ(DosSemWait(h, SEM_IMMEDIATE_RETURN), NO_ERROR) << "a new semaphore is clear";
+    DosSemSet(h);
+    EXPECT_EQ(DosSemWait(h, SEM_IMMEDIATE_RETURN), ERROR_SEM_TIMEOUT);
+
+    // A 40 ms wait lasts at least 40 ms and sleeps in the kernel.
+    double cpu0 = ThreadCpuMs();
+    ULONG t0 = DosQueryMilliseconds();
+    EXPECT_EQ(DosSemWait(h, 40), ERROR_SEM_TIMEOUT);
+    EXPECT_GE(DosQueryMilliseconds() - t0, 40u);
+    EXPECT_LT(ThreadCpuMs() - cpu0, 20.0);
+
+    DosSemClear(h);
+    EXPECT_EQ(DosSemWait(h, 40), NO_ERROR);
+    DosCloseSem(h);
+}
+
+TEST(Semaphore, ClearOnAnotherThreadEndsAnIndefiniteWait) {
+    std::string name = UniqueSemName("thread");
+    HSYSSEM h = 0, o = 0;
+    ASSERT_EQ(DosCreateSem(CSEM_PUBLIC, &h, name.c_str()), NO_ERROR);
+    ASSERT_EQ(DosOpenSem(&o, name.c_str()), NO_ERROR);
+    DosSemSet(h);
+    std::atomic<int> result{-1};
+    std::thread waiter([&] { result = DosSemWait(o, SEM_INDEFINITE_WAIT); });
+    usleep(20000);
+    EXPECT_EQ(result.load(), -1);
+    DosSemClear(h);
+    waiter.join();
+    EXPECT_EQ(result.load(), NO_ERROR);
+    DosCloseSem(o);
+    DosCloseSem(h);
+}
+
+// A clear followed by a new set before the waiter runs still ends the wait:
+// the idle watcher must not miss input that came in between.
+TEST(Semaphore, ClearThenSetWhileWaitingStillCounts) {
+    std::string name = UniqueSemName("pulse");
+    HSYSSEM h = 0;
+    ASSERT_EQ(DosCreateSem(CSEM_PUBLIC, &h, name.c_str()), NO_ERROR);
+    DosSemSet(h);
+    std::atomic<bool> started{false};
+    std::atomic<int> result{-1};
+    std::thread waiter([&] {
+        started = true;
+        result = DosSemWait(h, 30000);
+    });
+    ASSERT_TRUE(ktest::Eventually([&] { return started.load(); }));
+    usleep(20000);
+    DosSemClear(h);
+    DosSemSet(h);
+    waiter.join();
+    EXPECT_EQ(result.load(), NO_ERROR);
+    DosCloseSem(h);
+}
+
+TEST(Semaphore, LivesAcrossProcessesAndDiesWithItsCreator) {
+    std::string name = UniqueSemName("procs");
+    Child creator({ZPM_KERNEL_HELPER, "sem-create-wait", name});
+    ASSERT_EQ(creator.readLine(), "create 0");
+    ASSERT_EQ(creator.readLine(), "ready");
+
+    // A second create, here and in another process, finds it taken.
+    HSYSSEM h = 0;
+    EXPECT_EQ(DosCreateSem(CSEM_PUBLIC, &h, name.c_str()), ERROR_ALREADY_EXISTS);
+    {
+        Child second({ZPM_KERNEL_HELPER, "sem-create-hold", name});
+        EXPECT_EQ(second.readLine(), "create 183");
+    }
+
+    // Another process opens it by name and clears it: the wait ends with 0.
+    {
+        Child clearer({ZPM_KERNEL_HELPER, "sem-open-clear", name});
+        EXPECT_EQ(clearer.readLine(), "open 0 clear 0 close 0");
+    }
+    std::string waited = creator.readLine();
+    ASSERT_EQ(waited.rfind("wait 0 ", 0), 0u) << waited;
+    EXPECT_LT(std::stoul(waited.substr(7)), 20000u);
+
+    // Killed with SIGKILL: the name is free again, and cannot be opened.
+    creator.killHard();
+    HSYSSEM o = 0;
+    EXPECT_EQ(DosOpenSem(&o, name.c_str()), ERROR_SEM_NOT_FOUND);
+    {
+        Child opener({ZPM_KERNEL_HELPER, "sem-open-clear", name});
+        EXPECT_EQ(opener.readLine(), "open 187 clear 6 close 6");
+    }
+    ASSERT_EQ(DosCreateSem(CSEM_PUBLIC, &h, name.c_str()), NO_ERROR);
+    EXPECT_EQ(DosSemWait(h, 0), NO_ERROR) << "taken over clear, not as the dead process left it";
+    EXPECT_EQ(DosCloseSem(h), NO_ERROR);
+}
+
+TEST(Semaphore, SharedFileIsPrivateToTheUser) {
+    std::string name = UniqueSemName("mode");
+    HSYSSEM h = 0;
+    ASSERT_EQ(DosCreateSem(CSEM_PUBLIC, &h, name.c_str()), NO_ERROR);
+    int found = 0;
+    std::string prefix = "zeplo-" + std::to_string(geteuid()) + "-sem-";
+    for (const auto& e : std::filesystem::directory_iterator("/dev/shm")) {
+        if (e.path().filename().string().rfind(prefix, 0) != 0) continue;
+        struct stat st;
+        ASSERT_EQ(stat(e.path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << e.path();
+        ++found;
+    }
+    EXPECT_GE(found, 1);
+    DosCloseSem(h);
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// flex_harness.h — loads a built flex module (.DLL from ZPM_DLL_DIR, through
+// dlopen, never linked in), binds its real exports, and records what its draw
+// calls do through the drawing journal.  Each test gets a freshly loaded
+// module (its static data at load values) and a fresh profile file.
+#pragma once
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pm/pm.h"
+#include "pm/testing.h"
+#include "zeplomod.h"
+
+namespace flextest {
+
+enum class Figure { Line, Triangle, Oval, Box };
+
+// What distinguishes the four modules.
+struct FlexKind {
+    const char* module;
+    const char* displayName;
+    const char* description;
+    const char* app;
+    USHORT dialogId;
+    const char* title;
+    USHORT idNumLines, idLinesPerColor, idBeforeRandomize, idOn, idOff;
+    const char* dialogProc;
+    Figure figure;
+};
+
+inline const FlexKind kKinds[] = {
+    {"ZEPQIX", "Flex", "Standard Straight-Line Flex for Zeplo!", "ZEPQIX", 256, "Qix Configuration", 261, 262, 265,
+     263, 264, "QIXDLGPROC", Figure::Line},
+    {"ZEPTRQX", "Triangle Flex", "Triangle Flex for Zeplo! v2.0", "ZEPTRI", 2001, "Qix Triangle Configuration", 291,
+     292, 295, 293, 294, "TRIDLGPROC", Figure::Triangle},
+    {"ZEPOVQX", "Oval Flex", "Oval Flex for Zeplo! v2.0", "ZEPOVAL", 2002, "Qix Oval Configuration", 300, 301, 304,
+     302, 303, "OVALDLGPROC", Figure::Oval},
+    {"ZEPBXQX", "Box Flex", "Box Flex for Zeplo!", "ZEPBOX", 2000, "QixBox Configuration", 283, 282, 281, 285, 284,
+     "BOXDLGPROC", Figure::Box},
+};
+
+inline std::string DllPath(const char* module) {
+    const char* dir = std::getenv("ZPM_DLL_DIR");
+    return std::string(dir ? dir : ".") + "/" + module + ".DLL";
+}
+
+// One dlopen of a module with its exports bound.
+class LoadedFlex {
+public:
+    explicit LoadedFlex(const FlexKind& kind) : kind_(kind) {
+        handle_ = dlopen(DllPath(kind.module).c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle_) {
+            ADD_FAILURE() << "cannot load " << DllPath(kind.module) << ": " << dlerror();
+            return;
+        }
+        draw = sym<PFNZEPLODRAW>("ZEPLODRAWPROC");
+        queryName = sym<PFNZEPLOQUERYNAME>("ZEPLOQUERYNAME");
+        queryErase = sym<PFNZEPLOQUERYERASE>("ZEPLOQUERYERASE");
+        init = sym<PFNZEPLOINIT>("ZEPLOINITPROC");
+        term = sym<PFNZEPLOTERM>("ZEPLOTERMPROC");
+        config = sym<PFNZEPLOCONFIG>("ZEPLOCONFIGPROC");
+        dialogProc = sym<PFNWP>(kind.dialogProc);
+        generateSlopes = sym<void (*)()>("_generateSlopes");
+        screenCleared = sym<USHORT*>("_screen_cleared");
+        curColor = sym<USHORT*>("_curColor");
+        slopeCount = sym<USHORT*>("_slopeCount");
+        colorTable = sym<LONG*>("_colorTable");
+        algName = sym<const char*>("_algName");
+        algClear = sym<USHORT*>("_algClear");
+    }
+    ~LoadedFlex() {
+        if (handle_) dlclose(handle_);
+    }
+    LoadedFlex(const LoadedFlex&) = delete;
+    LoadedFlex& operator=(const LoadedFlex&) = delete;
+
+    bool ok() const { return handle_ && draw && queryName && queryErase && init && term && config; }
+    const FlexKind& kind() const { return kind_; }
+
+    BOOL Init(HWND hwnd = 0) { return init(0, hwnd, scratch_, reserved_); }
+    BOOL Term(HWND hwnd = 0) { return term(0, hwnd, scratch_, reserved_); }
+
+    PFNZEPLODRAW draw = nullptr;
+    PFNZEPLOQUERYNAME queryName = nullptr;
+    PFNZEPLOQUERYERASE queryErase = nullptr;
+    PFNZEPLOINIT init = nullptr;
+    PFNZEPLOTERM term = nullptr;
+    PFNZEPLOCONFIG config = nullptr;
+    PFNWP dialogProc = nullptr;
+    void (*generateSlopes)() = nullptr;
+    USHORT* screenCleared = nullptr;
+    USHORT* curColor = nullptr;
+    USHORT* slopeCount = nullptr;
+    LONG* colorTable = nullptr;
+    const char* algName = nullptr;
+    USHORT* algClear = nullptr;
+
+private:
+    template <class T>
+    T sym(const char* name) {
+        void* p = dlsym(handle_, name);
+        if (!p) ADD_FAILURE() << kind_.module << " does not export " << name;
+        return reinterpret_cast<T>(p);
+    }
+    FlexKind kind_;
+    void* handle_ = nullptr;
+    BYTE scratch_[ZEPLO_SCRATCH_SIZE] = {};
+    BYTE reserved_[ZEPLO_RESERVED_SIZE] = {};
+};
+
+// The platform for one test program: an anchor block, a queue, a window class.
+class Platform {
+public:
+    static Platform& Get() {
+        static Platform p;
+        return p;
+    }
+    HAB hab = 0;
+    HMQ hmq = 0;
+
+private:
+    Platform() {
+        hab = WinInitialize(0);
+        hmq = WinCreateMsgQueue(hab, 0);
+        WinRegisterClass(hab, "FlexTestSaver", WinDefWindowProc, 0, 0);
+    }
+};
+
+// A shown top-level window standing in for the saver window.
+class SaverWindow {
+public:
+    SaverWindow(SHORT x, SHORT y, SHORT cx, SHORT cy) {
+        Platform::Get();
+        hwnd = WinCreateWindow(HWND_DESKTOP, "FlexTestSaver", "", WS_VISIBLE, x, y, cx, cy, 0, HWND_TOP, 0, nullptr,
+                               nullptr);
+    }
+    ~SaverWindow() {
+        if (hwnd) WinDestroyWindow(hwnd);
+    }
+    HWND hwnd = 0;
+};
+
+// A fresh, empty profile file for the test, removed afterwards.
+class FreshProfile {
+public:
+    FreshProfile() {
+        char dir[] = "/tmp/flextest-XXXXXX";
+        dir_ = mkdtemp(dir) ? dir : "";
+        path = dir_ + "/user.ini";
+        setenv("USER_INI", path.c_str(), 1);
+        ZpmTestResetProfile();
+    }
+    ~FreshProfile() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    std::string path;
+
+private:
+    std::string dir_;
+};
+
+inline std::vector<BYTE> Record(USHORT a, USHORT b, USHORT c, USHORT d) {
+    return {BYTE(a), BYTE(a >> 8), BYTE(b), BYTE(b >> 8), BYTE(c), BYTE(c >> 8), BYTE(d), BYTE(d >> 8)};
+}
+
+// Options in record order: numLines, linesBeforeRandomize, linesPerColor, randomize.
+inline void StoreOptions(const FlexKind& kind, USHORT numLines, USHORT beforeRandomize, USHORT perColor,
+                         USHORT randomize) {
+    const auto rec = Record(numLines, beforeRandomize, perColor, randomize);
+    ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, kind.app, "OPTIONS", rec.data(), ULONG(rec.size())));
+}
+
+// The stored record, empty when there is none.
+inline std::vector<BYTE> StoredRecord(const FlexKind& kind) {
+    std::vector<BYTE> buf(64);
+    ULONG cb = ULONG(buf.size());
+    if (!PrfQueryProfileData(HINI_USERPROFILE, kind.app, "OPTIONS", buf.data(), &cb)) return {};
+    buf.resize(cb);
+    return buf;
+}
+
+// One frame as journal texts, split into the new figure and the erase.
+struct Frame {
+    std::string color;                 // "GpiSetColor(10)"
+    std::vector<std::string> drawn;    // the new figure's calls
+    std::string eraseColor;            // "GpiSetColor(-1)"
+    std::vector<std::string> erased;   // the old figure's calls
+    std::vector<std::string> all;
+};
+
+inline Frame SplitFrame(const std::vector<std::string>& lines) {
+    Frame f;
+    f.all = lines;
+    int colors = 0;
+    for (const auto& l : lines) {
+        if (l.rfind("GpiSetColor(", 0) == 0) {
+            (colors++ == 0 ? f.color : f.eraseColor) = l;
+        } else {
+            (colors <= 1 ? f.drawn : f.erased).push_back(l);
+        }
+    }
+    return f;
+}
+
+// Draws one frame into a window and returns its Gpi calls.
+inline Frame DrawFrame(LoadedFlex& m, HWND hwnd, USHORT flags) {
+    BYTE idle = 1, status = 0;
+    HPS hps = WinGetPS(hwnd);
+    ZpmJournalStart(hps);
+    m.draw(Platform::Get().hab, hps, hwnd, &idle, &status, 0, flags);
+    std::vector<std::string> lines;
+    for (const auto& l : ZpmJournalLines())
+        if (l.rfind("Gpi", 0) == 0) lines.push_back(l);
+    ZpmJournalStop();
+    WinReleasePS(hps);
+    EXPECT_EQ(status, 0) << "a flex module never writes the status byte";
+    return SplitFrame(lines);
+}
+
+struct Pt {
+    long x = 0, y = 0;
+    bool operator==(const Pt&) const = default;
+};
+
+inline Pt PointOf(const std::string& call) {
+    Pt p;
+    const auto open = call.find('(');
+    std::sscanf(call.c_str() + open + 1, "%ld,%ld", &p.x, &p.y);
+    return p;
+}
+
+// p1 and p2 of a drawn figure, read back from its calls.
+inline std::pair<Pt, Pt> PointsOf(Figure figure, const std::vector<std::string>& calls) {
+    switch (figure) {
+    case Figure::Line:
+        return {PointOf(calls.at(0)), PointOf(calls.at(1))};
+    case Figure::Triangle:
+    case Figure::Box:
+        return {PointOf(calls.at(0)), Pt{PointOf(calls.at(1)).x, PointOf(calls.at(2)).y}};
+    case Figure::Oval: {
+        const Pt p2 = PointOf(calls.at(0));
+        long p = 0, q = 0;
+        std::sscanf(calls.at(1).c_str(), "GpiSetArcParams(%ld,%ld", &p, &q);
+        return {Pt{p2.x + SHORT(ULONG(p) >> 16), p2.y + SHORT(ULONG(q) >> 16)}, p2};
+    }
+    }
+    return {};
+}
+
+// The calls of a figure drawn through two cleared (0,0) points.
+inline std::vector<std::string> ZeroFigure(Figure figure) {
+    switch (figure) {
+    case Figure::Line:
+        return {"GpiMove(0,0)", "GpiLine(0,0)"};
+    case Figure::Triangle:
+        return {"GpiMove(0,0)", "GpiLine(0,0)", "GpiLine(0,0)", "GpiLine(0,0)"};
+    case Figure::Oval:
+        return {"GpiMove(0,0)", "GpiSetArcParams(0,0,0,0)", "GpiFullArc(2,1)"};
+    case Figure::Box:
+        return {"GpiMove(0,0)", "GpiLine(0,0)", "GpiLine(0,0)", "GpiLine(0,0)", "GpiLine(0,0)"};
+    }
+    return {};
+}
+
+inline std::string KindName(const testing::TestParamInfo<FlexKind>& info) { return info.param.module; }
+
+}  // namespace flextest

@@ -1,0 +1,52 @@
+// fixture.h — every profile test gets its own empty profile file.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pm/prf.h"
+#include "pm/testing_kernel.h"
+
+class ProfileFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string t = (std::filesystem::temp_directory_path() / "zpm-profile-XXXXXX").string();
+        dir_ = mkdtemp(t.data());
+        path_ = dir_ + "/user.ini";
+        setenv("USER_INI", path_.c_str(), 1);
+        ZpmTestResetProfile();
+    }
+    void TearDown() override {
+        unsetenv("USER_INI");
+        ZpmTestResetProfile();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    std::string text() const {
+        std::ifstream in(path_);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    void writeText(const std::string& s) const { std::ofstream(path_) << s; }
+
+    static bool Write(const char* app, const char* key, const std::vector<uint8_t>& v) {
+        return PrfWriteProfileData(HINI_USERPROFILE, app, key, v.data(), static_cast<ULONG>(v.size()));
+    }
+    // The record, or nullopt when the read fails.
+    static std::optional<std::vector<uint8_t>> Read(const char* app, const char* key, ULONG cap = 4096) {
+        std::vector<uint8_t> buf(cap);
+        ULONG cb = cap;
+        if (!PrfQueryProfileData(HINI_USERPROFILE, app, key, buf.data(), &cb)) return std::nullopt;
+        buf.resize(cb);
+        return buf;
+    }
+
+    std::string dir_, path_;
+};

@@ -1,0 +1,171 @@
+// preview_test.cpp — zeplo-preview as a user runs it: real module files,
+// real pictures, and clear messages for what cannot work.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string err;
+};
+
+class Preview : public testing::Test {
+protected:
+    void SetUp() override {
+        char dir[] = "/tmp/previewtest-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        dir_ = dir;
+        const char* bin = std::getenv("ZPM_BIN_DIR");
+        program_ = std::string(bin ? bin : ".") + "/zeplo-preview";
+        ASSERT_TRUE(fs::exists(program_)) << program_;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+    RunResult Run(const std::string& args) {
+        const std::string errFile = Path("stderr.txt");
+        const std::string cmd = "'" + program_ + "' " + args + " >/dev/null 2>'" + errFile + "'";
+        RunResult r;
+        const int status = std::system(cmd.c_str());
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream in(errFile);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        r.err = ss.str();
+        return r;
+    }
+
+    std::string dir_, program_;
+};
+
+struct Png {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+bool ReadPng(const std::string& path, Png& out) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
+    img.format = PNG_FORMAT_RGB;
+    out.rgb.resize(PNG_IMAGE_SIZE(img));
+    out.width = int(img.width);
+    out.height = int(img.height);
+    return png_image_finish_read(&img, nullptr, out.rgb.data(), 0, nullptr) != 0;
+}
+
+size_t LitPixels(const Png& p) {
+    size_t lit = 0;
+    for (size_t i = 0; i + 2 < p.rgb.size(); i += 3)
+        if (p.rgb[i] || p.rgb[i + 1] || p.rgb[i + 2]) ++lit;
+    return lit;
+}
+
+TEST_F(Preview, RendersAModuleToPngAndGif) {
+    const RunResult r = Run("--module ZEPQIX --frames 400 --size 160x120 --png '" + Path("qix.png") + "' --gif '" +
+                            Path("qix.gif") + "' --every 50");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Png png;
+    ASSERT_TRUE(ReadPng(Path("qix.png"), png));
+    EXPECT_EQ(png.width, 160);
+    EXPECT_EQ(png.height, 120);
+    // A trail of 100 lines across a 160x120 window lights a good part of it.
+    EXPECT_GT(LitPixels(png), size_t(160 * 120 / 20));
+
+    std::ifstream gif(Path("qix.gif"), std::ios::binary);
+    char head[10] = {};
+    gif.read(head, sizeof head);
+    EXPECT_EQ(std::string(head, 6), "GIF89a");
+    EXPECT_EQ(uint8_t(head[6]) | uint8_t(head[7]) << 8, 160);
+    EXPECT_EQ(uint8_t(head[8]) | uint8_t(head[9]) << 8, 120);
+}
+
+// The module's options come from, and go back to, the profile given; the
+// throw-away default leaves no file behind.
+TEST_F(Preview, UsesAndUpdatesTheGivenProfile) {
+    const std::string ini = Path("user.ini");
+    {
+        std::ofstream out(ini);
+        out << "[ZEPTRI]\nOPTIONS=0000F40132000000\n";  // numLines 0
+    }
+    const RunResult r = Run("--module ZEPTRQX --frames 5 --size 64x48 --png '" + Path("t.png") + "' --profile '" +
+                            ini + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(ini);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_NE(ss.str().find("OPTIONS=E803F40132000000"), std::string::npos)
+        << "numLines 0 is stored back as 1000:\n"
+        << ss.str();
+}
+
+struct BadCase {
+    const char* label;
+    std::string args;  // {dir} is replaced by the test's folder
+    int exitCode;
+    const char* message;
+};
+
+class PreviewErrors : public Preview, public testing::WithParamInterface<BadCase> {};
+
+TEST_P(PreviewErrors, SaysWhatIsWrong) {
+    {
+        std::ofstream junk(Path("JUNK.DLL"));
+        junk << "not a library\n";
+    }
+    std::string args = GetParam().args;
+    for (size_t at; (at = args.find("{dir}")) != std::string::npos;) args.replace(at, 5, dir_);
+    const std::string lib = fs::path(program_).parent_path().string() + "/../lib";
+    for (size_t at; (at = args.find("{lib}")) != std::string::npos;) args.replace(at, 5, lib);
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err;
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind("zeplo-preview: ", 0), 0u) << r.err;
+    EXPECT_FALSE(fs::exists(Path("out.png"))) << "nothing is written after an error";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PreviewErrors,
+    testing::Values(
+        BadCase{"NoSuchModule", "--module ZEPNONE --png {dir}/out.png", 1,
+                "cannot find module ZEPNONE: no ZEPNONE.DLL in LIBPATH"},
+        BadCase{"NotALibrary", "--module {dir}/JUNK.DLL --png {dir}/out.png", 1, "JUNK.DLL is not a loadable module"},
+        BadCase{"MissingFile", "--module {dir}/NONE.DLL --png {dir}/out.png", 1, "cannot find module file"},
+        BadCase{"NotAGraphicsModule", "--module {lib}/libzeplo-pm.so --png {dir}/out.png", 1,
+                "libzeplo-pm.so is not a graphics module: it has no ZEPLODRAWPROC"},
+        BadCase{"ZeroSize", "--size 0x480 --png {dir}/out.png", 2, "bad size '0x480'"},
+        BadCase{"WordSize", "--size big --png {dir}/out.png", 2, "expected WIDTHxHEIGHT"},
+        BadCase{"HugeSize", "--size 640x99999 --png {dir}/out.png", 2, "bad size"},
+        BadCase{"BadFrames", "--frames -3 --png {dir}/out.png", 2, "bad value '-3' for --frames"},
+        BadCase{"UnknownArgument", "--colour red --png {dir}/out.png", 2, "unknown argument '--colour'"},
+        BadCase{"NoOutput", "--module ZEPQIX", 2, "nothing to do"},
+        BadCase{"WindowWithoutDisplay", "--window", 1, "DISPLAY is not set"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Preview, HelpShowsUsage) {
+    const std::string out = Path("help.txt");
+    const int status = std::system(("'" + program_ + "' --help >'" + out + "'").c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(out);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_NE(ss.str().find("usage: zeplo-preview"), std::string::npos);
+    EXPECT_NE(ss.str().find("--algorithm N"), std::string::npos);
+}
+
+}  // namespace

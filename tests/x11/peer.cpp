@@ -1,0 +1,130 @@
+// peer.cpp — the test's own X client.
+#include "peer.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <thread>
+
+namespace zpmtest {
+
+Peer::Peer() {
+    dpy_ = XOpenDisplay(nullptr);
+    if (dpy_) root_ = DefaultRootWindow(dpy_);
+}
+
+Peer::~Peer() {
+    if (dpy_) XCloseDisplay(dpy_);
+}
+
+uint32_t Peer::pixel(int x, int y) {
+    XImage* img = XGetImage(dpy_, root_, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!img) return 0xffffffffu;
+    uint32_t v = uint32_t(XGetPixel(img, 0, 0)) & 0xffffff;
+    XDestroyImage(img);
+    return v;
+}
+
+std::vector<uint32_t> Peer::screen(int* w, int* h) {
+    *w = DisplayWidth(dpy_, DefaultScreen(dpy_));
+    *h = DisplayHeight(dpy_, DefaultScreen(dpy_));
+    std::vector<uint32_t> out(size_t(*w) * size_t(*h));
+    XImage* img = XGetImage(dpy_, root_, 0, 0, unsigned(*w), unsigned(*h), AllPlanes, ZPixmap);
+    if (!img) return {};
+    for (int y = 0; y < *h; ++y)
+        for (int x = 0; x < *w; ++x) out[size_t(y) * size_t(*w) + size_t(x)] = uint32_t(XGetPixel(img, x, y)) & 0xffffff;
+    XDestroyImage(img);
+    return out;
+}
+
+uint32_t Peer::waitPixel(int x, int y, uint32_t want) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    uint32_t v = pixel(x, y);
+    while (v != want && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        v = pixel(x, y);
+    }
+    return v;
+}
+
+Window Peer::openWindow(int x, int y, int w, int h, uint32_t rgb) {
+    XSetWindowAttributes a{};
+    a.background_pixel = rgb;
+    a.event_mask = ExposureMask;
+    Window win = XCreateWindow(dpy_, root_, x, y, unsigned(w), unsigned(h), 0, CopyFromParent, InputOutput,
+                               CopyFromParent, CWBackPixel | CWEventMask, &a);
+    XMapRaised(dpy_, win);
+    XSync(dpy_, False);
+    return win;
+}
+
+std::optional<std::string> Peer::textProperty(Window w, const char* name, const char* type) {
+    Atom prop = XInternAtom(dpy_, name, False);
+    Atom want = XInternAtom(dpy_, type, False);
+    Atom actual = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy_, w, prop, 0, 1024, False, want, &actual, &format, &n, &after, &data) != Success ||
+        actual != want || format != 8) {
+        if (data) XFree(data);
+        return std::nullopt;
+    }
+    std::string s(reinterpret_cast<char*>(data), n);
+    XFree(data);
+    return s;
+}
+
+std::vector<long> Peer::longProperty(Window w, const char* name) {
+    Atom prop = XInternAtom(dpy_, name, False);
+    Atom actual = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> out;
+    if (XGetWindowProperty(dpy_, w, prop, 0, 64, False, AnyPropertyType, &actual, &format, &n, &after, &data) ==
+            Success &&
+        format == 32) {
+        const long* v = reinterpret_cast<const long*>(data);
+        out.assign(v, v + n);
+    }
+    if (data) XFree(data);
+    return out;
+}
+
+bool Peer::overrideRedirect(Window w) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(dpy_, w, &a);
+    return a.override_redirect;
+}
+
+std::vector<Window> Peer::stacking() {
+    Window root = 0, parent = 0, *kids = nullptr;
+    unsigned n = 0;
+    std::vector<Window> out;
+    if (XQueryTree(dpy_, root_, &root, &parent, &kids, &n)) out.assign(kids, kids + n);
+    if (kids) XFree(kids);
+    return out;
+}
+
+std::optional<zpm::InputEvent> WaitFor(zpm::Driver& d, const std::function<bool(const zpm::InputEvent&)>& match,
+                                       std::vector<zpm::InputEvent>* seen, int deadlineMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return std::nullopt;
+        zpm::InputEvent ev;
+        if (!d.waitEvent(&ev, int(left.count()))) continue;
+        if (seen) seen->push_back(ev);
+        if (match(ev)) return ev;
+    }
+}
+
+std::vector<zpm::InputEvent> Drain(zpm::Driver& d, int ms) {
+    std::vector<zpm::InputEvent> out;
+    WaitFor(d, [](const zpm::InputEvent&) { return false; }, &out, ms);
+    return out;
+}
+
+}  // namespace zpmtest
