@@ -32,9 +32,15 @@ USHORT StartProgram(const char* path)
     return DosExecPgm(failName, kFailNameSize, EXEC_BACKGROUND, nullptr, nullptr, &rc, path);
 }
 
-void BlankSaver(const RECTL& rect)
+// Through the client's presentation space: the frame's own clips its client
+// away, so filling there would leave the desktop picture on screen.
+void BlankSaver(const RECTL& screenRect)
 {
-    HPS hps = WinGetPS(g_hwndSaver);
+    HWND target = g_hwndSaverClient != 0 ? g_hwndSaverClient : g_hwndSaver;
+    POINTL corners[2] = {{screenRect.xLeft, screenRect.yBottom}, {screenRect.xRight, screenRect.yTop}};
+    WinMapWindowPoints(HWND_DESKTOP, target, corners, 2);
+    RECTL rect{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    HPS hps = WinGetPS(target);
     WinFillRect(hps, &rect, CLR_BLACK);
     WinReleasePS(hps);
 }

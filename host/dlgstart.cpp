@@ -2,6 +2,7 @@
 // box it opens (1001, with the hidden credit line behind Ctrl+Alt) and the
 // time-out warning (1002).
 #include <cstring>
+#include <initializer_list>
 
 #include "ZEPLODLG.h"
 #include "dialogs.h"
@@ -17,6 +18,11 @@ bool KeyDown(SHORT vkey) { return (WinGetKeyState(HWND_DESKTOP, vkey) & 0x8000) 
 
 // The blacked-out about box with the credit line in white.
 void ShowCredit(HWND hwnd) {
+    // The dialog's drawing leaves its controls alone: the texts make way for
+    // the black, and what is pending is painted first so that the dialog's
+    // own first paint does not come after the black and cover it.
+    for (USHORT id : {ABOUT_TITLE, ABOUT_TOOLS, ABOUT_THANKS}) WinShowWindow(WinWindowFromID(hwnd, id), FALSE);
+    WinUpdateWindow(hwnd);
     HPS hps = WinGetPS(hwnd);
     RECTL rect;
     WinQueryWindowRect(hwnd, &rect);

@@ -91,7 +91,8 @@ ULONG PostWhenDue(MonitorState& st, const MonitorHost& host, const MonitorIo& io
         st.nextDueMs = now + st.frameIntervalMs;
     st.posted = true;
     st.postedAtMs = now;
-    return 0;
+    // Unpaced: the next pass at once.  Paced: the request is drawn meanwhile.
+    return std::min<ULONG>(st.frameIntervalMs, kActiveSliceMs);
 }
 
 }  // namespace

@@ -77,14 +77,25 @@ void Click(HWND h, Button& b) {
 
 // ---- painting ----
 
+// The heavier border marks the button Enter would press: the push button
+// with the focus, else the default one.
+bool ShowsAsDefault(HWND h, ULONG style) {
+    if (HasFocus(h)) return true;
+    if (!(style & BS_DEFAULT)) return false;
+    HWND f = WinQueryFocus(HWND_DESKTOP, FALSE);
+    bool focusOnOtherPush = f && f != h && WinQueryWindow(f, QW_PARENT, FALSE) == WinQueryWindow(h, QW_PARENT, FALSE) &&
+                            (DlgCodeOf(f) & DLGC_PUSHBUTTON);
+    return !focusOnOtherPush;
+}
+
 void PaintPush(HWND h, HPS hps, const RECTL& rc, const Button& b, const std::string& text) {
     ULONG style = StyleOf(h);
     bool enabled = WinIsWindowEnabled(h);
-    bool isDefault = (style & BS_DEFAULT) != 0;
+    bool isDefault = ShowsAsDefault(h, style);
     look::Fill(hps, rc, look::kFace);
     RECTL r = rc;
-    if (isDefault || HasFocus(h)) {
-        look::Frame(hps, r, look::kDark);  // the heavier border of the default button
+    if (isDefault) {
+        look::Frame(hps, r, look::kDark);
         r = look::Inset(r, 1);
     }
     if (b.hilite) {
@@ -296,6 +307,11 @@ MRESULT EXPENTRY ButtonWndProc(HWND h, USHORT msg, MPARAM mp1, MPARAM mp2) {
         case WM_SETFOCUS:
             if (!SHORT1FROMMP(mp2) && b->hilite && !b->tracking) b->hilite = false;
             Redraw(h);
+            if (KindOf(h) == Kind::Push) {
+                // The default button's border follows the focus.
+                for (HWND s : ChildrenOf(WinQueryWindow(h, QW_PARENT, FALSE)))
+                    if (s != h && (StyleOf(s) & BS_DEFAULT) && (DlgCodeOf(s) & DLGC_PUSHBUTTON)) Redraw(s);
+            }
             return MRFROMSHORT(0);
         case WM_ENABLE:
         case WM_SHOW:

@@ -119,7 +119,7 @@ struct DragState {
     HWND dlg = 0;
     POINTL grab{};  // pointer offset from the dialog's origin
 };
-DragState g_drag;
+thread_local DragState g_drag;
 
 bool InTitleBar(HWND dlg, POINTL p) {
     // The title bar is what lies above the client area in the frame.

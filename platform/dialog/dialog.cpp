@@ -9,10 +9,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 #include "dialog/ctlstate.h"
 #include "dialog/dlgnav.h"
 #include "dialog/dlgunits.h"
+#include "pm/testing_dialog.h"
 
 namespace zpm {
 namespace {
@@ -73,6 +76,29 @@ PixelBox ItemBox(const DlgUnits& u, const DLGITEM& it) {
     }
     return b;
 }
+
+// The running modal loops, innermost last (for the test API).
+struct ModalStack {
+    std::mutex m;
+    std::vector<HWND> dialogs;
+};
+ModalStack& Modals() {
+    static ModalStack s;
+    return s;
+}
+
+struct ModalEntry {
+    HWND hwnd;
+    explicit ModalEntry(HWND h) : hwnd(h) {
+        std::lock_guard<std::mutex> g(Modals().m);
+        Modals().dialogs.push_back(h);
+    }
+    ~ModalEntry() {
+        std::lock_guard<std::mutex> g(Modals().m);
+        auto& v = Modals().dialogs;
+        v.erase(std::remove(v.begin(), v.end(), hwnd), v.end());
+    }
+};
 
 void GiveBackOwner(DialogState& st) {
     if (st.disabledOwner) {
@@ -167,6 +193,7 @@ PM_API USHORT WinProcessDlg(HWND hwndDlg) {
         st->disabledOwner = owner;
     }
     HAB hab = WinQueryAnchorBlock(hwndDlg);
+    ModalEntry running(hwndDlg);
     QMSG qmsg{};
     while (!st->dismissed && WinIsWindow(hab, hwndDlg)) {
         if (!WinGetMsg(hab, &qmsg, 0, 0, 0)) {
@@ -195,6 +222,16 @@ PM_API BOOL WinDismissDlg(HWND hwndDlg, USHORT usResult) {
     GiveBackOwner(*st);
     WinShowWindow(hwndDlg, FALSE);
     return TRUE;
+}
+
+PM_API HWND ZpmTestTopDialog(void) {
+    std::lock_guard<std::mutex> g(Modals().m);
+    return Modals().dialogs.empty() ? 0 : Modals().dialogs.back();
+}
+
+PM_API ULONG ZpmTestModalDepth(void) {
+    std::lock_guard<std::mutex> g(Modals().m);
+    return ULONG(Modals().dialogs.size());
 }
 
 PM_API USHORT WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, USHORT idDlg,

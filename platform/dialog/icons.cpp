@@ -67,8 +67,13 @@ void PaintIcon(HPS hps, const RECTL& r, int id) {
         case kIconQuestion:
         case kIconAsterisk: {
             Disc(hps, cx, cy, LONG(rad), CLR_BLUE);
-            RECTL t{r.xLeft, r.yBottom, r.xRight, r.yTop};
-            look::Text(hps, id == kIconQuestion ? "?" : "i", t, CLR_WHITE, CLR_BLUE, DT_CENTER | DT_VCENTER);
+            // The system font is small for an icon: drawn four times over, one
+            // pixel apart, the sign reads as bold.
+            for (LONG dx = 0; dx < 2; ++dx)
+                for (LONG dy = 0; dy < 2; ++dy) {
+                    RECTL t{r.xLeft + dx, r.yBottom - dy, r.xRight + dx, r.yTop - dy};
+                    look::Text(hps, id == kIconQuestion ? "?" : "i", t, CLR_WHITE, CLR_BLUE, DT_CENTER | DT_VCENTER);
+                }
             break;
         }
         default:

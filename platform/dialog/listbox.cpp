@@ -368,7 +368,14 @@ MRESULT EXPENTRY ListBoxWndProc(HWND h, USHORT msg, MPARAM mp1, MPARAM mp2) {
             NotifyOwner(h, SHORT1FROMMP(mp2) ? LN_SETFOCUS : LN_KILLFOCUS, MPFROMHWND(h));
             Redraw(h);
             return MRFROMSHORT(0);
-        case WM_SIZE:
+        case WM_SIZE: {
+            // More or fewer rows: keep the page full and the selection in view.
+            int rows = LayOut(h, *l).rows;
+            m.setTop(m.top(), rows);
+            if (m.valid(m.selection())) m.reveal(m.selection(), rows);
+            Redraw(h);
+            return MRFROMSHORT(0);
+        }
         case WM_ENABLE:
             Redraw(h);
             return MRFROMSHORT(0);

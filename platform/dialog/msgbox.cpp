@@ -152,7 +152,7 @@ extern "C" PM_API USHORT WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ psz
     LONG innerW = std::max(iconSize + gap + textW, allButtons);
     LONG cx = innerW + 2 * margin + 2 * border;
     LONG bodyH = std::max(iconSize, textH);
-    LONG cy = 2 * border + title + margin + bodyH + margin + btnH + margin;
+    LONG cy = 2 * border + title + margin + bodyH + margin + 4 + btnH + margin;
 
     // Controls are placed in pixels; the template wants units, so convert back
     // and let the loader round the same way.

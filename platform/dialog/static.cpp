@@ -43,6 +43,26 @@ void PaintText(HWND h, HPS hps, const RECTL& rc, ULONG style) {
     }
 }
 
+// The controls of the group lie below the box in the z-order, so once the
+// box has painted they are asked to paint again, on top of it.
+void RepaintControlsInside(HWND h) {
+    HWND parent = WinQueryWindow(h, QW_PARENT, FALSE);
+    SWP box{};
+    WinQueryWindowPos(h, &box);
+    bool below = false;
+    for (HWND s : ChildrenOf(parent)) {
+        if (s == h) {
+            below = true;
+            continue;
+        }
+        if (!below || !WinIsWindowVisible(s)) continue;
+        SWP c{};
+        WinQueryWindowPos(s, &c);
+        bool overlaps = c.x < box.x + box.cx && box.x < c.x + c.cx && c.y < box.y + box.cy && box.y < c.y + c.cy;
+        if (overlaps) WinInvalidateRect(s, nullptr, TRUE);
+    }
+}
+
 void PaintGroupBox(HWND h, HPS hps, const RECTL& rc) {
     std::string text = WindowText(h);
     LONG fh = look::SystemFont().height();
@@ -94,6 +114,33 @@ void Paint(HWND h) {
         default: look::Fill(hps, rc, look::kFace); break;
     }
     WinEndPaint(hps);
+    if ((style & kTypeMask) == SS_GROUPBOX) RepaintControlsInside(h);
+}
+
+// Statics let the mouse through to the control under them, so that radio
+// buttons inside a group box (which lies above them) can be clicked.
+MRESULT PassMouseOn(HWND h, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    POINTL p = MousePos(mp1);
+    WinMapWindowPoints(h, HWND_DESKTOP, &p, 1);
+    HWND parent = WinQueryWindow(h, QW_PARENT, FALSE);
+    bool below = false;
+    for (HWND s : ChildrenOf(parent)) {
+        if (s == h) {
+            below = true;
+            continue;
+        }
+        if (!below || !WinIsWindowVisible(s) || !WinIsWindowEnabled(s)) continue;
+        POINTL q = p;
+        WinMapWindowPoints(HWND_DESKTOP, s, &q, 1);
+        SWP swp{};
+        WinQueryWindowPos(s, &swp);
+        if (q.x < 0 || q.y < 0 || q.x >= swp.cx || q.y >= swp.cy) continue;
+        return WinSendMsg(s, msg, MPFROM2SHORT(q.x, q.y), mp2);
+    }
+    // Nothing under it: the dialog itself.
+    POINTL d = p;
+    WinMapWindowPoints(HWND_DESKTOP, parent, &d, 1);
+    return WinSendMsg(parent, msg, MPFROM2SHORT(d.x, d.y), mp2);
 }
 
 }  // namespace
@@ -117,6 +164,13 @@ MRESULT EXPENTRY StaticWndProc(HWND h, USHORT msg, MPARAM mp1, MPARAM mp2) {
             return MRFROMSHORT(0);
         case WM_CHAR:
             return PassKeyOn(h, mp1, mp2);
+        case WM_BUTTON1DOWN:
+        case WM_BUTTON1UP:
+        case WM_BUTTON1DBLCLK:
+        case WM_BUTTON2DOWN:
+        case WM_BUTTON2UP:
+        case WM_MOUSEMOVE:
+            return PassMouseOn(h, msg, mp1, mp2);
         default:
             break;
     }

@@ -14,8 +14,10 @@ __attribute__((weak)) std::unique_ptr<Driver> CreateHeadlessDriver() { return nu
 
 namespace {
 std::unique_ptr<Driver>& Slot() {
-    static std::unique_ptr<Driver> d;
-    return d;
+    // Never destroyed: the platform's threads use the driver until the
+    // process is gone, also while static destructors run at exit.
+    static auto* d = new std::unique_ptr<Driver>;
+    return *d;
 }
 std::once_flag g_once;
 

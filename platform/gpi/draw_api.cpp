@@ -145,22 +145,21 @@ PM_API LONG GpiBox(HPS hps, LONG lControl, const POINTL* pptl, LONG lHRound, LON
         GPI_ERROR,
         [&](PresentationSpace& ps) {
             if (!pptl || !ValidControl(lControl)) return GPI_ERROR;
-            double rx = std::fabs(double(lHRound)) / 2, ry = std::fabs(double(lVRound)) / 2;
+            // The rounding gives the corner ellipse's full axes.
+            int64_t rx = std::abs(int64_t(lHRound)) / 2, ry = std::abs(int64_t(lVRound)) / 2;
             bool round = rx > 0 && ry > 0;
             POINTL a = ps.pos, b = *pptl;
             if (ps.area.open) {
-                AreaAddClosed(ps, round ? RoundBoxPolygon(a, b, rx, ry) : BoxFigure(a, b));
+                AreaAddClosed(ps, round ? RoundBoxPolygon(a, b, double(rx), double(ry)) : BoxFigure(a, b));
                 return GPI_OK;
             }
             Target t = ResolveTarget(ps);
             Canvas c(t.surface, t.clip, t.damage);
             bool fill = lControl & DRO_FILL, outline = lControl & DRO_OUTLINE;
             if (round) {
-                std::vector<PointD> poly = RoundBoxPolygon(a, b, rx, ry);
-                if (fill)
-                    FillFigures(c, t, {poly}, FillRule::Alternate, outline ? Edges::Excluded : Edges::Included,
-                                AreaPaint(ps));
-                if (outline) DrawPath(c, t, poly, true, LinePaint(ps));
+                DevPoint p0 = t.dev(a.x, a.y), p1 = t.dev(b.x, b.y);
+                if (fill) FillRoundBox(c, p0, p1, rx, ry, AreaPaint(ps));
+                if (outline) OutlineRoundBox(c, p0, p1, rx, ry, LinePaint(ps));
                 return GPI_OK;
             }
             DevPoint p0 = t.dev(a.x, a.y), p1 = t.dev(b.x, b.y);

@@ -4,6 +4,8 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_DRIVER_H
+#include FT_MODULE_H
 
 #include <cstdio>
 #include <map>
@@ -46,7 +48,13 @@ struct Font {
     void open() {
         blank.advance = metrics.aveCharWidth;
         std::string file = FindFile();
-        if (FT_Init_FreeType(&lib) != 0 || FT_New_Face(lib, file.c_str(), 0, &face) != 0 ||
+        if (FT_Init_FreeType(&lib) == 0) {
+            // The classic TrueType hinter snaps stems to whole pels, which
+            // keeps small dialog text crisp.
+            FT_UInt v35 = TT_INTERPRETER_VERSION_35;
+            FT_Property_Set(lib, "truetype", "interpreter-version", &v35);
+        }
+        if (!lib || FT_New_Face(lib, file.c_str(), 0, &face) != 0 ||
             FT_Set_Pixel_Sizes(face, 0, kSystemFontPixels) != 0) {
             std::fprintf(stderr, "zeplo: cannot load the system font \"%s\"; text is not drawn\n", file.c_str());
             if (face) FT_Done_Face(face);
@@ -77,7 +85,7 @@ struct Font {
         auto it = glyphs.find(code);
         if (it != glyphs.end()) return it->second;
         Glyph g;
-        if (face && FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) == 0) {
+        if (face && FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) == 0) {
             FT_GlyphSlot s = face->glyph;
             const FT_Bitmap& b = s->bitmap;
             g.left = s->bitmap_left;

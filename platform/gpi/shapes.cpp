@@ -171,6 +171,69 @@ void FillBox(Canvas& c, DevPoint p0, DevPoint p1, const Paint& p) {
     for (int64_t r = std::max<int64_t>(r0, bx.y0); r <= std::min<int64_t>(r1, bx.y1 - 1); ++r) c.span(r, x0, x1, p);
 }
 
+namespace {
+
+// A round box as an ellipse split in four: quadrant offsets are placed at
+// the corner centres, and the gaps between them become straight edges.
+struct RoundBox {
+    int64_t x0, x1, r0, r1, a, b;
+    int64_t cxL() const { return x0 + a; }
+    int64_t cxR() const { return x1 - a; }
+    int64_t ryT() const { return r0 + b; }
+    int64_t ryB() const { return r1 - b; }
+};
+
+RoundBox MakeRoundBox(DevPoint p0, DevPoint p1, int64_t rx, int64_t ry) {
+    RoundBox k{std::min(p0.x, p1.x), std::max(p0.x, p1.x), std::min(p0.row, p1.row), std::max(p0.row, p1.row), 0, 0};
+    k.a = std::clamp<int64_t>(rx, 0, (k.x1 - k.x0) / 2);
+    k.b = std::clamp<int64_t>(ry, 0, (k.r1 - k.r0) / 2);
+    return k;
+}
+
+}  // namespace
+
+void OutlineRoundBox(Canvas& c, DevPoint p0, DevPoint p1, int64_t rx, int64_t ry, const Paint& p) {
+    if (c.empty()) return;
+    RoundBox k = MakeRoundBox(p0, p1, rx, ry);
+    const Rect& bx = c.bounds();
+    double a = double(k.a), b = double(k.b);
+    std::vector<DevPoint> px;
+    auto put = [&](int64_t x, int64_t row) {
+        if (x >= bx.x0 && x < bx.x1 && row >= bx.y0 && row < bx.y1) px.push_back({x, row});
+    };
+    // Rows: left and right ends; straight between the corner centres.
+    for (int64_t row = std::max<int64_t>(k.r0, bx.y0); row <= std::min<int64_t>(k.r1, bx.y1 - 1); ++row) {
+        int64_t dy = row < k.ryT() ? row - k.ryT() : row > k.ryB() ? row - k.ryB() : 0;
+        double ady = double(dy < 0 ? -dy : dy);
+        double w = k.b > 0 ? a * std::sqrt(std::max(0.0, 1 - (ady / b) * (ady / b))) : a;
+        int64_t X = ClampCoord(w);
+        put(k.cxL() - X, row);
+        put(k.cxR() + X, row);
+    }
+    // Columns: top and bottom ends.
+    for (int64_t x = std::max<int64_t>(k.x0, bx.x0); x <= std::min<int64_t>(k.x1, bx.x1 - 1); ++x) {
+        int64_t dx = x < k.cxL() ? x - k.cxL() : x > k.cxR() ? x - k.cxR() : 0;
+        double adx = double(dx < 0 ? -dx : dx);
+        double h = k.a > 0 ? b * std::sqrt(std::max(0.0, 1 - (adx / a) * (adx / a))) : b;
+        int64_t Y = ClampCoord(h);
+        put(x, k.ryT() - Y);
+        put(x, k.ryB() + Y);
+    }
+    c.pixels(px, p);
+}
+
+void FillRoundBox(Canvas& c, DevPoint p0, DevPoint p1, int64_t rx, int64_t ry, const Paint& p) {
+    if (c.empty()) return;
+    RoundBox k = MakeRoundBox(p0, p1, rx, ry);
+    const Rect& bx = c.bounds();
+    for (int64_t row = std::max<int64_t>(k.r0, bx.y0); row <= std::min<int64_t>(k.r1, bx.y1 - 1); ++row) {
+        int64_t dy = row < k.ryT() ? row - k.ryT() : row > k.ryB() ? row - k.ryB() : 0;
+        int64_t ext = RowExtent(double(k.a), double(k.b), dy);
+        if (ext < 0) continue;
+        c.span(row, std::max<int64_t>(k.cxL() - ext, bx.x0), std::min<int64_t>(k.cxR() + ext, bx.x1), p);
+    }
+}
+
 std::vector<PointD> RoundBoxPolygon(POINTL a, POINTL b, double rx, double ry) {
     double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
     double y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);

@@ -30,6 +30,11 @@ void FillEllipse(Canvas& c, DevPoint centre, double a, double b, const Paint& p)
 void OutlineBox(Canvas& c, DevPoint p0, DevPoint p1, const Paint& p);
 void FillBox(Canvas& c, DevPoint p0, DevPoint p1, const Paint& p);
 
+// A box whose corners are quarters of the ellipse with half-axes rx, ry
+// (whole pels, at most half the box), drawn like OutlineEllipse.
+void OutlineRoundBox(Canvas& c, DevPoint p0, DevPoint p1, int64_t rx, int64_t ry, const Paint& p);
+void FillRoundBox(Canvas& c, DevPoint p0, DevPoint p1, int64_t rx, int64_t ry, const Paint& p);
+
 // The outline of a box with rounded corners (rx, ry: corner half-axes), as a
 // polygon in PS coordinates.
 std::vector<PointD> RoundBoxPolygon(POINTL a, POINTL b, double rx, double ry);

@@ -21,8 +21,10 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,6 +122,8 @@ std::vector<char*> Pointers(std::vector<std::string>& v) {
     for (int s = 1; s < NSIG; ++s) {
         if (s != SIGKILL && s != SIGSTOP) signal(s, SIG_DFL);
     }
+    // Descriptors the host forgot to mark close-on-exec stay with the host.
+    syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC);
     if (detach) {
         int null = open("/dev/null", O_RDWR);
         if (null >= 0) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@ constexpr size_t kMaxName = 255;
 struct SharedLayout {
     std::atomic<uint32_t> word;
     uint32_t magic;
+    std::atomic<int32_t> creator;  // pid of the creating process
     char name[kMaxName + 1];
 };
 static_assert(sizeof(SharedLayout) <= kMapSize);
@@ -53,6 +55,48 @@ void* MapFile(int fd) {
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// A zombie counts as gone: its files are closed or being closed.
+bool ProcessAlive(pid_t pid) {
+    if (pid <= 0 || pid == getpid()) return true;  // unknown: assume the worst
+    if (kill(pid, 0) != 0 && errno == ESRCH) return false;
+    char path[64], buf[512];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    FILE* f = std::fopen(path, "re");
+    if (!f) return false;
+    size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = '\0';
+    const char* paren = std::strrchr(buf, ')');
+    return !(paren && paren[1] == ' ' && (paren[2] == 'Z' || paren[2] == 'X'));
+}
+
+// The creator recorded in the file, 0 when it cannot be read.
+pid_t RecordedCreator(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(kMapSize)) return 0;
+    void* map = MapFile(fd);
+    if (!map) return 0;
+    pid_t pid = static_cast<SharedLayout*>(map)->creator.load();
+    munmap(map, kMapSize);
+    return pid;
+}
+
+// The kernel may close a killed process's files a moment after its parent
+// has reaped it, so its lock can outlive it briefly.  Waits that out when
+// the recorded creator is dead; true once the lock is ours.
+bool LockOrWaitForDeadCreator(int fd) {
+    flock fl = LockRange(F_WRLCK);
+    if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
+    if (errno != EAGAIN && errno != EACCES) return false;
+    if (ProcessAlive(RecordedCreator(fd))) return false;
+    for (int i = 0; i < 400; ++i) {  // about two seconds
+        usleep(5000);
+        fl = LockRange(F_WRLCK);
+        if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -95,11 +139,9 @@ USHORT SharedSemaphore::Create(const std::string& normName, std::unique_ptr<Shar
             return ERROR_ACCESS_DENIED;
         }
         if ((st.st_mode & 0777) != 0600) fchmod(fd, 0600);
-        flock fl = LockRange(F_WRLCK);
-        if (fcntl(fd, F_OFD_SETLK, &fl) != 0) {
-            int err = errno;
+        if (!LockOrWaitForDeadCreator(fd)) {
             close(fd);
-            return (err == EAGAIN || err == EACCES) ? ERROR_ALREADY_EXISTS : ERROR_ACCESS_DENIED;
+            return ERROR_ALREADY_EXISTS;
         }
         // A creator that was closing may have unlinked the file we opened.
         struct stat named;
@@ -116,6 +158,7 @@ USHORT SharedSemaphore::Create(const std::string& normName, std::unique_ptr<Shar
         layout->word.store(0);  // a fresh semaphore is clear, also after a takeover
         std::memset(layout->name, 0, sizeof layout->name);
         std::memcpy(layout->name, normName.data(), normName.size());
+        layout->creator.store(getpid());
         layout->magic = kMagic;
         out->reset(new SharedSemaphore(fd, map, true, path));
         return NO_ERROR;
@@ -137,7 +180,8 @@ USHORT SharedSemaphore::Open(const std::string& normName, std::unique_ptr<Shared
         return ERROR_SEM_NOT_FOUND;
     }
     auto* layout = static_cast<SharedLayout*>(map);
-    if (layout->magic != kMagic || std::strncmp(layout->name, normName.c_str(), kMaxName) != 0) {
+    if (layout->magic != kMagic || std::strncmp(layout->name, normName.c_str(), kMaxName) != 0 ||
+        !ProcessAlive(layout->creator.load())) {
         munmap(map, kMapSize);
         close(fd);
         return ERROR_SEM_NOT_FOUND;

@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -62,10 +63,28 @@ void Install(std::shared_ptr<ThreadRecord> rec) {
     tls_registration.rec = std::move(rec);
 }
 
+// A forked child has only the thread that forked: the others' records go,
+// so nobody waits for a thread that is not there.
+void BeforeFork() { ThreadMutex().lock(); }
+void AfterForkParent() { ThreadMutex().unlock(); }
+void AfterForkChild() {
+    auto& t = TheTable();
+    std::shared_ptr<ThreadRecord> self = tls_registration.rec;
+    t.byTid.clear();
+    if (self) {
+        self->kernelTid = gettid();
+        self->parked = false;
+        self->waitWord = nullptr;
+        t.byTid[self->tid] = self;
+    }
+    ThreadMutex().unlock();
+}
+
 // The main thread is entered as TID 1 when the library loads.
 struct MainThreadEntry {
     MainThreadEntry() {
         if (gettid() == getpid()) CurrentThread();
+        pthread_atfork(BeforeFork, AfterForkParent, AfterForkChild);
     }
 } g_mainThreadEntry;
 

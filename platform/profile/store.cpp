@@ -35,8 +35,14 @@ struct Cache {
 struct Store {
     std::mutex mu;
     Cache cache;
-    std::set<std::string> reported;  // "path\ntext" of damaged lines already shown
+    std::set<std::string> reported;  // "path\ntext" of damaged lines, "path" of failures, already shown
 };
+
+// Says once per file why the profile could not be used.
+void ReportFailure(Store& s, const std::string& path, const char* what, int err) {
+    if (!s.reported.insert(path).second) return;
+    std::fprintf(stderr, "zeplo: cannot %s the profile %s: %s\n", what, path.c_str(), std::strerror(err));
+}
 
 Store& TheStore() {
     static NoDestructor<Store> s;
@@ -189,7 +195,10 @@ std::optional<IniFile> ReadProfile() {
         return s.cache.file;
     }
     std::string text;
-    if (!ReadText(path, &text, &st)) return std::nullopt;
+    if (!ReadText(path, &text, &st)) {
+        ReportFailure(s, path, "read", errno);
+        return std::nullopt;
+    }
     IniFile f = ParseReporting(s, path, text);
     Remember(s.cache, path, st, f);
     return f;
@@ -199,18 +208,27 @@ bool ChangeProfile(const std::function<void(IniFile&)>& edit) {
     Store& s = TheStore();
     std::lock_guard lk(s.mu);
     const std::string path = ProfilePath();
-    if (!MakeDirs(DirOf(path))) return false;
+    if (!MakeDirs(DirOf(path))) {
+        ReportFailure(s, path, "create the folder of", errno);
+        return false;
+    }
     int lockfd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lockfd < 0) return false;
+    if (lockfd < 0) {
+        ReportFailure(s, path, "lock", errno);
+        return false;
+    }
     while (flock(lockfd, LOCK_EX) != 0 && errno == EINTR) {
     }
     std::string text;
     struct stat st;
     bool ok = ReadText(path, &text, &st);
-    if (ok) {
+    if (!ok) {
+        ReportFailure(s, path, "read", errno);  // and so not rewrite
+    } else {
         IniFile f = ParseReporting(s, path, text);
         edit(f);
         ok = Replace(path, f.Serialize());
+        if (!ok) ReportFailure(s, path, "write", errno);
         if (ok && stat(path.c_str(), &st) == 0) Remember(s.cache, path, st, f);
     }
     close(lockfd);  // drops the lock

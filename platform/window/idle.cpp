@@ -12,13 +12,11 @@ namespace {
 bool Settled(bool requireQueue) {
     if (InputEventsHandled() < headless::InjectedCount()) return false;
     auto me = std::this_thread::get_id();
-    bool any = false;
     for (auto& [h, q] : Sys().queues) {
         if (q->thread == me) continue;
-        any = true;
         if (q->state != QueueState::Waiting || !q->posted.empty() || !q->sent.empty()) return false;
     }
-    return any || !requireQueue;
+    return !requireQueue || !Sys().queues.empty();
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 namespace zpm::win {
 
-// requireQueue: also wait until some other thread has a queue (a program
-// that is still starting up is not idle yet).  False after timeoutMs.
+// requireQueue: also wait until some queue exists (a program that is still
+// starting up is not idle yet).  False after timeoutMs.
 bool WaitIdle(int timeoutMs, bool requireQueue);
 
 // Posts WM_QUIT to the process's first queue (the script's "quit").

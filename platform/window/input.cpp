@@ -94,6 +94,8 @@ Routed Route(const InputEvent& ev) {
     if (target && target->kind != Kind::Normal) target = nullptr;
 
     if (key) {
+        if (ev.kind == InputEvent::Kind::KeyDown)
+            for (ClickMemory& c : g_clicks) c.armed = false;  // typing breaks a double click
         USHORT kfs = fs;
         if (ev.chr) kfs |= KC_CHAR;
         if (ev.vkey) kfs |= KC_VIRTUALKEY;
@@ -112,7 +114,10 @@ Routed Route(const InputEvent& ev) {
         USHORT raw = WM_MOUSEMOVE, routed = WM_MOUSEMOVE;
         if (ev.kind == InputEvent::Kind::ButtonDown) {
             raw = routed = ButtonMsg(ev.button, 0);
-            ClickMemory& c = g_clicks[ev.button >= 1 && ev.button <= 3 ? ev.button - 1 : 0];
+            int b = ev.button >= 1 && ev.button <= 3 ? ev.button - 1 : 0;
+            for (int o = 0; o < 3; ++o)
+                if (o != b) g_clicks[o].armed = false;  // another button in between: no pair
+            ClickMemory& c = g_clicks[b];
             HWND h = target ? target->hwnd : 0;
             if (IsDoubleClick(c, h, ev)) {
                 routed = ButtonMsg(ev.button, 2);

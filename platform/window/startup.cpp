@@ -6,7 +6,9 @@
 #include <mutex>
 #include <thread>
 
+#include "core/screen.h"
 #include "drivers/driver.h"
+#include "drivers/headless/headless.h"
 #include "window/input.h"
 #include "window/internal.h"
 #include "window/pointer.h"
@@ -38,10 +40,12 @@ void StartSystemThreads() {
     std::call_once(once, [] {
         Driver& d = TheDriver();
         int32_t x = 0, y = 0;
-        if (d.queryPointer(&x, &y)) {
+        {
             SystemLock lk;
-            SetLastPointer(x, y);
+            ScreenSurface();
+            if (d.queryPointer(&x, &y)) SetLastPointer(x, y);
         }
+        headless::ArmExitSnapshot();
         StartPresenter();
         StartPointerWatcher();
         std::thread(InputThreadMain).detach();

@@ -79,7 +79,8 @@ TEST_F(EntryField, MouseDragSelects) {
     WinMapWindowPoints(e, HWND_DESKTOP, &right, 1);
     ZpmTestInjectMotion(left.x, left.y);
     ZpmTestInjectButton(1, TRUE);
-    ZpmTestInjectMotion(right.x, right.y);
+    Pump();
+    ZpmTestInjectMotion(right.x + 30, right.y);  // past the end, still captured
     ZpmTestInjectButton(1, FALSE);
     Pump();
     EXPECT_EQ(Sel(d.hwnd, IDE_NAME), std::make_pair(USHORT(0), USHORT(11)));
@@ -204,7 +205,7 @@ TEST_F(ComboBox, ClickingAnItemOfTheOpenListConfirmsIt) {
     // The second row of the list, just under the closed line.
     SWP open{};
     WinQueryWindowPos(combo, &open);
-    LONG rowH = closed.cy - 8 + 2;  // the font height + 2
+    LONG rowH = FontHeight() + 2;
     POINTL p{20, open.cy - closed.cy - 2 - rowH - rowH / 2};
     WinMapWindowPoints(combo, HWND_DESKTOP, &p, 1);
     ClickAt(p);
@@ -247,6 +248,26 @@ TEST_F(ComboBox, KeyboardOpensAndEnterConfirms) {
     EXPECT_FALSE(Logged(WM_COMMAND, DID_CANCEL, CMDSRC_ACCELERATOR));
 }
 
+TEST_F(ComboBox, DropDownKindHasAnEntryFieldThatFollowsTheList) {
+    Modeless d(IDD_DROP, LoggingDlgProc);
+    for (const char* s : {"alpha", "beta"})
+        WinSendDlgItemMsg(d.hwnd, IDL_DROP, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(s));
+    WinSendDlgItemMsg(d.hwnd, IDL_DROP, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
+    EXPECT_EQ(Text(d.hwnd, IDL_DROP), "beta");
+    // The focus given to the combo box goes to its entry field, which takes typing.
+    WinSetFocus(HWND_DESKTOP, Item(d.hwnd, IDL_DROP));
+    HWND f = WinQueryFocus(HWND_DESKTOP, FALSE);
+    EXPECT_EQ(WinQueryWindow(f, QW_PARENT, FALSE), Item(d.hwnd, IDL_DROP));
+    Key(VK_END);
+    Type("x");
+    Pump();
+    EXPECT_EQ(Text(d.hwnd, IDL_DROP), "betax");
+    EXPECT_TRUE(Logged(WM_CONTROL, IDL_DROP, CBN_EFCHANGE));
+    Key(VK_NEWLINE, '\r');  // Enter in the entry field: the dialog's default button
+    Pump();
+    EXPECT_TRUE(Logged(WM_COMMAND, DID_OK, CMDSRC_PUSHBUTTON));
+}
+
 using SystemMenu = DialogTest;
 
 std::string MenuText(HWND menu, USHORT id) {
@@ -272,11 +293,9 @@ TEST_F(SystemMenu, ItemsCanBeRemovedAndRenamedAndCloseCancels) {
     Click(menu);
     Pump();
     ZpmTestSnapshot(SnapshotPath("dialog-sysmenu.png").c_str());
-    SWP m{};
-    WinQueryWindowPos(menu, &m);
     POINTL at{0, 0};
     WinMapWindowPoints(menu, HWND_DESKTOP, &at, 1);
-    LONG rowH = (m.cy > 0 ? 0 : 0) + 15 + 6;  // the font height + 6
+    LONG rowH = FontHeight() + 6;
     ClickAt(POINTL{at.x + 20, at.y - 3 - rowH - rowH / 2});  // the second row
     Pump();
     EXPECT_TRUE(Logged(WM_COMMAND, DID_CANCEL, CMDSRC_OTHER));

@@ -68,6 +68,19 @@ TEST_F(Radios, ArrowsMoveWithinTheGroupAndCheck) {
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), Item(d.hwnd, IDR_A3));
 }
 
+TEST_F(Radios, ButtonsInsideAGroupBoxTakeClicks) {
+    // The group box lies above its buttons; clicks go through it.
+    Modeless d(IDD_ALL, LoggingDlgProc);
+    Click(Item(d.hwnd, 404));
+    Pump();
+    EXPECT_EQ(Checked(d.hwnd, 404), 1);
+    Click(Item(d.hwnd, 403));
+    Pump();
+    EXPECT_EQ(Checked(d.hwnd, 403), 1);
+    EXPECT_EQ(Checked(d.hwnd, 404), 0);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), Item(d.hwnd, 403));
+}
+
 using Keyboard = DialogTest;
 
 TEST_F(Keyboard, TabWalksTabStopsInTemplateOrder) {
@@ -195,6 +208,79 @@ TEST_F(Modal, QuitDuringTheDialogEndsItAndReachesTheOuterLoop) {
     EXPECT_EQ(r, DID_ERROR);
     QMSG q{};
     EXPECT_TRUE(WinPeekMsg(0, &q, 0, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+TEST_F(Modal, TopDialogIsTheInnermostRunningLoop) {
+    HWND during = 0;
+    ULONG depth = 0;
+    USHORT r = 0;
+    WhileModal([&] { r = WinDlgBox(HWND_DESKTOP, 0, LoggingDlgProc, 0, IDD_KEYS, nullptr); },
+               [&] {
+                   during = ZpmTestTopDialog();
+                   depth = ZpmTestModalDepth();
+                   Key(VK_ESC, 0x1b);
+               });
+    EXPECT_EQ(during, Current().load());
+    EXPECT_EQ(WinQueryWindowUShort(during, QWS_ID), 0) << "gone by now";
+    EXPECT_EQ(depth, 1u);
+    EXPECT_EQ(ZpmTestTopDialog(), HWND(0));
+}
+
+using Placement = DialogTest;
+
+SWP PosOf(HWND h) {
+    SWP swp{};
+    WinQueryWindowPos(h, &swp);
+    return swp;
+}
+
+TEST_F(Placement, NoPositionCentresOnTheScreenAndAPositionCountsFromTheOwner) {
+    LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    Modeless centred(IDD_ALL, LoggingDlgProc);  // its template is at 0, 0
+    SWP c = PosOf(centred.hwnd);
+    EXPECT_NEAR(c.x + c.cx / 2, sw / 2, 1);
+    EXPECT_NEAR(c.y + c.cy / 2, sh / 2, 1);
+
+    ULONG fcf = FCF_DLGBORDER;
+    HWND owner = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, nullptr, "", 0, 0, 0, nullptr);
+    WinSetWindowPos(owner, 0, 100, 50, 300, 200, SWP_MOVE | SWP_SIZE);
+    HWND bare = WinLoadDlg(HWND_DESKTOP, 0, LoggingDlgProc, 0, IDD_KEYS, nullptr);
+    HWND owned = WinLoadDlg(HWND_DESKTOP, owner, LoggingDlgProc, 0, IDD_KEYS, nullptr);
+    SWP b = PosOf(bare), o = PosOf(owned);
+    EXPECT_EQ(o.x - b.x, 100);
+    EXPECT_EQ(o.y - b.y, 50);
+    EXPECT_GT(b.x, 0);
+    WinDestroyWindow(bare);
+    WinDestroyWindow(owned);
+    WinDestroyWindow(owner);
+    Pump();
+}
+
+TEST_F(Placement, TitleBarDragMovesTheDialog) {
+    Modeless d(IDD_KEYS, LoggingDlgProc);
+    SWP before = PosOf(d.hwnd);
+    POINTL grab{before.x + before.cx / 2, before.y + before.cy - 10};  // in the title bar
+    ZpmTestInjectMotion(grab.x, grab.y);
+    ZpmTestInjectButton(1, TRUE);
+    Pump();  // the press has taken the capture before the pointer moves on
+    ZpmTestInjectMotion(grab.x + 40, grab.y - 30);
+    ZpmTestInjectButton(1, FALSE);
+    Pump();
+    SWP after = PosOf(d.hwnd);
+    EXPECT_EQ(after.x - before.x, 40);
+    EXPECT_EQ(after.y - before.y, -30);
+}
+
+TEST_F(Placement, FocusGoesBackWhenTheDialogEnds) {
+    Modeless outer(IDD_KEYS, LoggingDlgProc);
+    HWND back = Item(outer.hwnd, IDC_LOUD);
+    WinSetFocus(HWND_DESKTOP, back);
+    USHORT r = 0;
+    WhileModal([&] { r = WinDlgBox(HWND_DESKTOP, outer.hwnd, LoggingDlgProc, 0, IDD_LISTS, nullptr); },
+               [] { Key(VK_ESC, 0x1b); });
+    EXPECT_EQ(r, DID_CANCEL);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), back);
+    EXPECT_TRUE(WinIsWindowEnabled(outer.hwnd));
 }
 
 using Items = DialogTest;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -36,12 +39,27 @@ inline bool Logged(USHORT msg, USHORT id, USHORT code) {
     return false;
 }
 
+inline HMQ& MainQueue() {
+    static HMQ q = 0;
+    return q;
+}
+
+// The platform's own threads (presenter, input) are detached and still run
+// while the process's statics are destroyed; holding the system lock from
+// the end of the tests keeps them off the dying state.
+class HoldLockAtExit : public ::testing::Environment {
+public:
+    void TearDown() override { ZpmTestHoldSystemLock(); }
+};
+inline const bool kHoldLockRegistered = (::testing::AddGlobalTestEnvironment(new HoldLockAtExit), true);
+
 class DialogTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!hab_) {
             hab_ = WinInitialize(0);
             hmq_ = WinCreateMsgQueue(hab_, 0);
+            MainQueue() = hmq_;
         }
     }
     void SetUp() override { Log().clear(); }
@@ -74,9 +92,13 @@ inline void Click(HWND h) { ClickAt(CentreOf(h)); }
 
 inline void Key(USHORT vk, USHORT chr = 0) { ZpmTestInjectKey(vk, chr, ZPM_KEY_PRESS); }
 
+// The shift state of a key event is read when the event is routed, so the
+// modifier is held until the key has been through.
 inline void KeyWith(USHORT modifier, USHORT vk, USHORT chr = 0) {
     ZpmTestInjectKey(modifier, 0, ZPM_KEY_DOWN);
+    ZpmTestWaitIdle();
     ZpmTestInjectKey(vk, chr, ZPM_KEY_PRESS);
+    ZpmTestWaitIdle();
     ZpmTestInjectKey(modifier, 0, ZPM_KEY_UP);
 }
 
@@ -97,10 +119,12 @@ inline std::atomic<HWND>& Current() {
 }
 
 // Runs `show` (which blocks in a modal loop) on this thread while `drive`
-// runs on a helper once the dialog is idle.  A dialog still open 10 s after
-// `drive` is cancelled, so a fault fails the test instead of hanging it.
+// runs on a helper once the dialog is idle.  Afterwards this thread keeps
+// reading its queue until the helper is through, so the helper's waits for
+// an idle system still end.  A dialog still open 10 s after `drive` is
+// cancelled, so a fault fails the test instead of hanging it.
 inline void WhileModal(const std::function<void()>& show, const std::function<void()>& drive) {
-    std::atomic<bool> done{false};
+    std::atomic<bool> done{false}, finished{false};
     Current() = 0;
     std::thread helper([&] {
         for (int i = 0; i < 1000 && !Current(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -113,15 +137,40 @@ inline void WhileModal(const std::function<void()>& show, const std::function<vo
             ADD_FAILURE() << "the dialog did not end";
             WinPostMsg(Current(), WM_COMMAND, MPFROMSHORT(0x7777), MPVOID);
         }
+        finished = true;
+        WinPostQueueMsg(MainQueue(), WM_NULL, MPVOID, MPVOID);
     });
     show();
     done = true;
+    bool quit = false;
+    while (!finished) {
+        QMSG q;
+        if (WinGetMsg(0, &q, 0, 0, 0)) WinDispatchMsg(0, &q);
+        else quit = true;
+    }
     helper.join();
+    if (quit) WinPostQueueMsg(MainQueue(), WM_QUIT, MPVOID, MPVOID);
 }
 
+// The system font's line height, which list rows and menus are built on.
+inline LONG FontHeight() {
+    HPS hps = WinGetPS(HWND_DESKTOP);
+    FONTMETRICS fm{};
+    GpiQueryFontMetrics(hps, sizeof fm, &fm);
+    WinReleasePS(hps);
+    return std::max<LONG>(fm.lMaxBaselineExt, fm.lMaxAscender + fm.lMaxDescender);
+}
+
+// Snapshots go to ZPM_SNAPSHOT_DIR, else to snapshots/ in the build tree.
 inline std::string SnapshotPath(const std::string& name) {
-    const char* dir = std::getenv("ZPM_SNAPSHOT_DIR");
-    return std::string(dir && *dir ? dir : ".") + "/" + name;
+    std::string dir = ".";
+    if (const char* d = std::getenv("ZPM_SNAPSHOT_DIR"); d && *d) {
+        dir = d;
+    } else if (const char* bin = std::getenv("ZPM_BIN_DIR"); bin && *bin) {
+        dir = std::string(bin) + "/../snapshots";
+        mkdir(dir.c_str(), 0755);
+    }
+    return dir + "/" + name;
 }
 
 }  // namespace dlgtest

@@ -58,7 +58,15 @@ const DLGITEM kAll[] = {
 const DLGTEMPLATE kAllDlg = {"All Controls", IDD_ALL, 0, 0, 240, 186, V, FCF_DLGBORDER | FCF_TITLEBAR | FCF_SYSMENU,
                              kAll, sizeof kAll / sizeof kAll[0]};
 
+// 500: a drop-down combo box with an entry field.
+const DLGITEM kDrop[] = {
+    {WC_COMBOBOX, "", IDL_DROP, 6, 20, 100, 50, V | WS_TABSTOP | WS_GROUP | CBS_DROPDOWN},
+    {WC_BUTTON, "~OK", DID_OK, 110, 56, 40, 14, V | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_DEFAULT},
+};
+const DLGTEMPLATE kDropDlg = {"Drop", IDD_DROP, 30, 30, 160, 80, V, FCF_DLGBORDER, kDrop, sizeof kDrop / sizeof kDrop[0]};
+
 const RESOURCEENTRY kResources[] = {
+    {RT_DIALOG, IDD_DROP, &kDropDlg, sizeof kDropDlg},
     {RT_DIALOG, IDD_KEYS, &kKeysDlg, sizeof kKeysDlg},
     {RT_DIALOG, IDD_LISTS, &kListsDlg, sizeof kListsDlg},
     {RT_DIALOG, IDD_ALL, &kAllDlg, sizeof kAllDlg},

@@ -20,5 +20,8 @@
 
 #define IDD_ALL 400
 
+#define IDD_DROP 500
+#define IDL_DROP 501
+
 MRESULT EXPENTRY LoggingDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY PostingDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);

@@ -97,8 +97,15 @@ protected:
     void Place(int xx, int yy) { x->Run({"xdotool", "mousemove", std::to_string(xx), std::to_string(yy)}); }
     void Nudge() { ASSERT_EQ(x->Run({"xdotool", "mousemove_relative", "--", "7", "3"}), 0); }
 
-    bool Shown() const { return x->Pixel(kW / 2, kH / 2) != kRoot && x->Pixel(20, kH / 2) != kRoot; }
-    bool Hidden() const { return x->Pixel(kW / 2, kH / 2) == kRoot && x->Pixel(20, kH / 2) == kRoot; }
+    // Probes near the left and right edges and in the middle: a dialog never
+    // covers all three, the full-screen saver always does.
+    int Covered() const
+    {
+        return (x->Pixel(3, kH / 2) != kRoot) + (x->Pixel(kW / 2, kH / 2) != kRoot) +
+               (x->Pixel(kW - 4, kH / 2) != kRoot);
+    }
+    bool Shown() const { return Covered() == 3; }
+    bool Hidden() const { return Covered() == 0; }
 
     // Polls every 2 ms; the time it took, or -1.
     template <typename Cond>
@@ -174,6 +181,42 @@ INSTANTIATE_TEST_SUITE_P(Kinds, X11Input,
                                            InputCase{"key press", {"xdotool", "key", "shift"}},
                                            InputCase{"button press", {"xdotool", "click", "3"}}));
 
+class X11KeepDesktop : public X11Saver, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(X11KeepDesktop, ActivationLeavesTheDesktopUnderTheFrames)
+{
+    Start({"/N", "/T1", GetParam()});
+    // Shown, as far as the pointer tells: the screen itself keeps the desktop.
+    ASSERT_TRUE(WaitFor([&] { return PointerLevel() == 1; }, std::chrono::seconds(15))) << Err();
+    auto coloured = [&] {
+        int n = 0;
+        for (uint32_t p : x->Screen())
+            n += p != 0 && p != kRoot;
+        return n;
+    };
+    EXPECT_GE(MsUntil([&] { return coloured() > 50; }, 5000), 0) << "no figure was drawn";
+    int root = 0;
+    auto screen = x->Screen();
+    for (uint32_t p : screen)
+        root += p == kRoot;
+    EXPECT_GT(root, kW * kH / 2) << "the desktop was blanked";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, X11KeepDesktop, ::testing::Values("/K", "/R"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                             return std::string(i.param[1] == 'K' ? "NoClear" : "Random");
+                         });
+
+TEST_F(X11Saver, BlanksTheScreenByDefault)
+{
+    Start({"/N", "/T1"});
+    ASSERT_GE(MsUntil([&] { return Shown(); }, 15000), 0) << Err();
+    int black = 0;
+    for (uint32_t p : x->Screen())
+        black += p == 0;
+    EXPECT_GT(black, kW * kH / 2);
+}
+
 TEST_F(X11Saver, NeverCornerKeepsTheSaverAway)
 {
     Start({"/N", "/T1"});
@@ -202,9 +245,11 @@ TEST_F(X11Saver, ActivateCornerShowsAtOnceHoldsAndDoubleClickReconfigures)
     // The double-click there opens the configuration: the saver goes away
     // although the pointer stays in the corner.
     ASSERT_EQ(x->Run({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"}), 0);
-    EXPECT_GE(MsUntil([&] { return !Shown(); }, 5000), 0) << "no reconfiguration\n" << Err();
+    EXPECT_GE(MsUntil([&] { return !Shown() && PointerLevel() == 0; }, 5000), 0) << "no reconfiguration\n"
+                                                                                   << Err();
     Sleep(500);
     EXPECT_FALSE(Shown()) << "the monitor must stay suspended while the configuration is open";
+    EXPECT_EQ(PointerLevel(), 0);
     // Leaving the configuration dialog with Escape resumes the monitor; the
     // pointer still rests in the corner, so the saver returns.
     Place(0, 0);

@@ -15,7 +15,7 @@ using namespace gpitest;
 // The program's own resources (module handle 0): a 2 × 2 one-bit picture
 // (white lower-left and upper-right) and a file cut short.
 static const unsigned char kMono[] = {'B', 'M', 40, 0, 0, 0, 0, 0, 0, 0, 32, 0, 0, 0, 12, 0, 0, 0, 2, 0,
-                                      2,   0,   1,  0, 1, 0, 0, 0, 0, 0, 255, 255, 255, 0x80, 0, 0, 0, 0x40, 0, 0, 0};
+                                      2,   0,   1,  0, 1, 0, 0, 0, 0, 255, 255, 255, 0x80, 0, 0, 0, 0x40, 0, 0, 0};
 static const unsigned char kCut[] = {'B', 'M', 40, 0, 0, 0, 0, 0, 0, 0, 32, 0, 0, 0, 12, 0, 0, 0, 2, 0, 2, 0, 1, 0, 1, 0};
 static const RESOURCEENTRY kEntries[] = {{RT_BITMAP, 1, kMono, sizeof kMono}, {RT_BITMAP, 2, kCut, sizeof kCut}};
 ZPM_RESOURCE_TABLE(kEntries);

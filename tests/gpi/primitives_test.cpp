@@ -175,9 +175,16 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"ClippedFill", DRO_FILL, {-100, 6}, {100, 100}, 0, 0,
                 Pic({"########", "########", "........", "........", "........", "........", "........",
                      "........"})},
+        // Corners are quarters of the radius-2 circle (compare the Circle arc).
         BoxCase{"Rounded", DRO_OUTLINE, {0, 0}, {7, 7}, 4, 4,
-                Pic({"..####..", ".#....#.", "#......#", "#......#", "#......#", "#......#", ".#....#.",
-                     "..####.."})}),
+                Pic({".######.", "#......#", "#......#", "#......#", "#......#", "#......#", "#......#",
+                     ".######."})},
+        BoxCase{"RoundedFill", DRO_FILL, {0, 0}, {7, 7}, 4, 4,
+                Pic({".######.", "########", "########", "########", "########", "########", "########",
+                     ".######."})},
+        BoxCase{"RoundingBeyondHalfIsClamped", DRO_OUTLINE, {0, 0}, {4, 4}, 100, 100,
+                Pic({"........", "........", "........", ".###....", "#...#...", "#...#...", "#...#...",
+                     ".###...."})}),
     [](const auto& info) { return info.param.name; });
 
 TEST(GpiBox, RefusesUnknownControl) {
@@ -445,6 +452,73 @@ TEST(GpiHandles, StaleHandleIsAnErrorNotACrash) {
     EXPECT_EQ(GpiBox(stale, DRO_FILL, &p, 0, 0), GPI_ERROR);
     EXPECT_FALSE(WinFillRect(stale, nullptr, 0));
     EXPECT_EQ(GpiLine(0x12345678, &p), GPI_ERROR);
+}
+
+}  // namespace
+
+namespace {
+
+// Every primitive in one picture, for a person to look at.
+TEST(PrimitivesPicture, WritesPng) {
+    MemPS m(320, 240);
+    m.fill(CLR_BLACK);
+    HPS h = m.hps;
+    // Flex-style lines in the sixteen colours.
+    for (LONG i = 0; i < 15; ++i) {
+        GpiSetColor(h, i + 1);
+        Move(h, 5 + i * 4, 5);
+        LineTo(h, 70 - i * 4, 70);
+    }
+    // Ellipses: outline, fill, sheared, degenerate.
+    GpiSetColor(h, CLR_YELLOW);
+    Move(h, 110, 40);
+    ARCPARAMS a1{30, 20, 0, 0};
+    GpiSetArcParams(h, &a1);
+    GpiFullArc(h, DRO_OUTLINE, MAKEFIXED(1, 0));
+    GpiSetColor(h, CLR_DARKCYAN);
+    Move(h, 175, 40);
+    GpiFullArc(h, DRO_OUTLINEFILL, MAKEFIXED(0, 0xC000));
+    GpiSetColor(h, CLR_PINK);
+    Move(h, 250, 40);
+    ARCPARAMS a2{30, 20, 15, 5};
+    GpiSetArcParams(h, &a2);
+    GpiFullArc(h, DRO_OUTLINE, MAKEFIXED(1, 0));
+    // Boxes: plain, rounded, patterned.
+    GpiSetColor(h, CLR_RED);
+    Move(h, 10, 90);
+    POINTL b1{60, 130};
+    GpiBox(h, DRO_OUTLINE, &b1, 0, 0);
+    GpiSetColor(h, CLR_GREEN);
+    Move(h, 70, 90);
+    POINTL b2{130, 130};
+    GpiBox(h, DRO_OUTLINEFILL, &b2, 20, 16);
+    LONG x = 140;
+    for (LONG pat : {PATSYM_DENSE2, PATSYM_DENSE6, PATSYM_DIAG1, PATSYM_DIAG3, PATSYM_HALFTONE, PATSYM_VERT}) {
+        GpiSetColor(h, CLR_WHITE);
+        GpiSetPattern(h, pat);
+        Move(h, x, 90);
+        POINTL c{x + 24, 130};
+        GpiBox(h, DRO_OUTLINEFILL, &c, 0, 0);
+        x += 29;
+    }
+    GpiSetPattern(h, PATSYM_SOLID);
+    // A Bézier arch, a fillet and a filled star area.
+    GpiSetColor(h, CLR_CYAN);
+    Move(h, 10, 150);
+    POINTL s[] = {{10, 230}, {110, 230}, {110, 150}};
+    GpiPolySpline(h, 3, s);
+    GpiSetColor(h, CLR_BROWN);
+    Move(h, 120, 150);
+    POINTL f[] = {{120, 230}, {170, 150}, {220, 230}, {220, 150}};
+    GpiPolyFillet(h, 4, f);
+    GpiSetColor(h, CLR_BLUE);
+    GpiBeginArea(h, BA_BOUNDARY | BA_ALTERNATE);
+    Move(h, 270, 230);
+    POINTL star[] = {{295, 150}, {230, 200}, {310, 200}, {245, 150}, {270, 230}};
+    GpiPolyLine(h, 5, star);
+    GpiEndArea(h);
+    std::string path = std::string(GPI_OUT_DIR) + "/primitives.png";
+    ASSERT_TRUE(ZpmWritePng(h, path.c_str()));
 }
 
 }  // namespace

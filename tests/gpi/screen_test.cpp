@@ -1,10 +1,8 @@
 // Presentation spaces on the screen: the desktop's, reading and writing the
 // whole screen; a window's, clipped to what of the window is visible; and
 // copies from memory to the screen and back.  The headless screen is made
-// small so every pel can be checked.
+// small (ZPM_SCREEN=64x48, set by the build) so every pel can be checked.
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 #include "gpi_fixture.h"
 
@@ -12,13 +10,9 @@ using namespace gpitest;
 
 namespace {
 
-// Before the driver opens (at the first use of the screen).
-const int kScreenSet = setenv("ZPM_SCREEN", "64x48", 1);
-
 class Screen : public ::testing::Test {
 protected:
     void SetUp() override {
-        (void)kScreenSet;
         hab_ = WinInitialize(0);
         hmq_ = WinCreateMsgQueue(hab_, 0);
         WinRegisterClass(hab_, "GpiTestWindow", WinDefWindowProc, 0, 0);
@@ -102,6 +96,8 @@ TEST_F(Screen, CoveringWindowIsNotOverdrawn) {
     EXPECT_EQ(ScreenPel(23, 23), 0);
     EXPECT_EQ(ScreenPel(23, 13), 0xFFFFFF);
     WinShowWindow(below, FALSE);
+    RECTL marked{4, 4, 5, 5};
+    WinFillRect(desk_, &marked, CLR_WHITE);
     Move(hps, 0, 0);
     GpiSetColor(hps, CLR_BLUE);
     GpiBox(hps, DRO_FILL, &c, 0, 0);

@@ -75,7 +75,7 @@ TEST(GpiCharStringAt, InksAboveTheBaselineAndMovesOn) {
     FONTMETRICS fm;
     GpiQueryFontMetrics(m.hps, sizeof fm, &fm);
     EXPECT_GE(ink.xLeft, 5);
-    EXPECT_LE(ink.xRight, 5 + Width(m.hps, "HELL"));
+    EXPECT_LE(ink.xRight, 5 + Width(m.hps, "HELL") + 1) << "at most a pel of overhang";
     EXPECT_EQ(ink.yBottom, 6) << "capitals stand on the baseline";
     EXPECT_LE(ink.yTop, 6 + fm.lMaxAscender);
     // The stems of H are fully covered: exactly the text colour.
@@ -163,11 +163,11 @@ TEST(WinDrawText, WordBreakReturnsWhatFits) {
 TEST(WinDrawText, MnemonicIsHiddenAndUnderlinesTheNextCharacter) {
     MemPS m(60, 20);
     RECTL q{0, 0, 60, 20};
-    WinDrawText(m.hps, -1, "~Open", &q, CLR_WHITE, CLR_BLACK, DT_MNEMONIC | DT_QUERYEXTENT);
-    EXPECT_EQ(q.xRight - q.xLeft, Width(m.hps, "Open"));
+    WinDrawText(m.hps, -1, "~Onion", &q, CLR_WHITE, CLR_BLACK, DT_MNEMONIC | DT_QUERYEXTENT);
+    EXPECT_EQ(q.xRight - q.xLeft, Width(m.hps, "Onion"));
 
     RECTL r{0, 0, 60, 20};
-    EXPECT_EQ(WinDrawText(m.hps, -1, "~Open", &r, CLR_WHITE, CLR_BLACK, DT_MNEMONIC | DT_BOTTOM), 5);
+    EXPECT_EQ(WinDrawText(m.hps, -1, "~Onion", &r, CLR_WHITE, CLR_BLACK, DT_MNEMONIC | DT_BOTTOM), 6);
     FONTMETRICS fm;
     GpiQueryFontMetrics(m.hps, sizeof fm, &fm);
     LONG under = fm.lMaxDescender - 2;  // the underline's y
@@ -177,8 +177,8 @@ TEST(WinDrawText, MnemonicIsHiddenAndUnderlinesTheNextCharacter) {
 
     MemPS plain(60, 20);
     RECTL r2{0, 0, 60, 20};
-    WinDrawText(plain.hps, -1, "~Open", &r2, CLR_WHITE, CLR_BLACK, DT_BOTTOM);
-    EXPECT_GT(Inked(plain, 0).xRight, Width(m.hps, "Open")) << "without DT_MNEMONIC the tilde is text";
+    WinDrawText(plain.hps, -1, "~Onion", &r2, CLR_WHITE, CLR_BLACK, DT_BOTTOM);
+    EXPECT_GT(Inked(plain, 0).xRight, Width(m.hps, "Onion")) << "without DT_MNEMONIC the tilde is text";
 }
 
 TEST(WinDrawText, EraseRectAndClipping) {

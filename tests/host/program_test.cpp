@@ -100,6 +100,9 @@ TEST_F(ZeploProgram, KilledHostDoesNotBlockTheNextStart) {
         Exit e = first.wait();
         EXPECT_EQ(e.signal, SIGKILL);
     }
+    // The system lets go of a killed process's files a moment after it was
+    // reaped; the name must come free without anyone removing it.
+    EXPECT_TRUE(WaitFor(InputSemaphoreIsFree, std::chrono::seconds(10)));
     WriteFile(log, "");
     std::string err;
     Exit e = runUntilInitThenTerm({"/N"}, &err);
@@ -372,3 +375,94 @@ TEST_P(CloseSignal, EndsInOrderAndSaves) {
 INSTANTIATE_TEST_SUITE_P(Signals, CloseSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
 
 }  // namespace
+
+// ---- Dialogs, driven through the headless driver's input script -------------------------
+
+class ZeploDialogs : public ZeploProgram {
+protected:
+    std::string script = dir.file("input.txt");
+    std::string beeps = dir.file("beeps.txt");
+    void SetUp() override {
+        env["ZPM_INPUT"] = script;
+        env["ZPM_BEEP_LOG"] = beeps;
+        env["ZPM_SCREEN"] = "640x480";
+        Profile p;
+        p.setModules({"ZEPTMOD"}, 1);
+        writeProfile(p);
+    }
+    void writeScript(const std::string& lines) { WriteFile(script, lines); }
+    bool exists(const std::string& path) { return !ReadFile(path).empty(); }
+};
+
+TEST_F(ZeploDialogs, CancelInitialisesAndTerminatesTheModuleAndEndsWithoutRunning) {
+    writeScript("key alt+c\n");
+    std::string err;
+    Exit e = runToEnd({"/T0", "/K"}, &err);
+    EXPECT_TRUE(e.exited);
+    EXPECT_EQ(e.code, 1);
+    EXPECT_EQ(calls(), "init\nterm\n") << err;  // bound, never drawn with
+    EXPECT_EQ(readProfile()["MISCOPTIONS"], Le32(0));  // /K was saved
+}
+
+TEST_F(ZeploDialogs, ActivateRunsTheSaver) {
+    writeScript("key Return\n");  // Activate is the default button
+    Zeplo z({"/T0"}, env, errFile);
+    ASSERT_TRUE(WaitFor([&] { return Count(calls(), "draw") >= 2 || !z.running(); })) << z.err();
+    z.signal(SIGTERM);
+    EXPECT_EQ(z.wait().code, 1);
+    EXPECT_EQ(calls().rfind("init\ndraw 1\ndraw 0\n", 0), 0u) << calls();
+}
+
+TEST_F(ZeploDialogs, CloseRequestDuringTheMainDialogEndsInOrder) {
+    std::string shot = dir.file("main.png");
+    writeScript("snapshot " + shot + "\n");
+    Zeplo z({"/T0"}, env, errFile);
+    ASSERT_TRUE(WaitFor([&] { return exists(shot) || !z.running(); })) << z.err();
+    z.signal(SIGTERM);
+    Exit e = z.wait();
+    EXPECT_TRUE(e.exited);
+    EXPECT_EQ(e.code, 1);
+    EXPECT_EQ(calls(), "init\nterm\n") << z.err();
+    EXPECT_EQ(readProfile()["MISCOPTIONS"], Le32(2));
+}
+
+TEST_F(ZeploDialogs, TimeoutWarningReplacesTheMainDialog) {
+    // Alt+C would cancel the main dialog; in the warning it does nothing, and
+    // Return dismisses the warning.  The snapshot is taken once the program
+    // has handled both keys.
+    std::string shot = dir.file("after.png");
+    writeScript("key alt+c\nkey Return\nsnapshot " + shot + "\n");
+    Zeplo z({"/T1801"}, env, errFile);
+    ASSERT_TRUE(WaitFor([&] { return exists(shot) || !z.running(); })) << z.err();
+    EXPECT_TRUE(z.running());
+    EXPECT_EQ(calls(), "init\n");
+    z.signal(SIGTERM);
+    EXPECT_EQ(z.wait().code, 1);
+}
+
+struct CreditCase {
+    const char* what;
+    const char* script;  // opens "About..." and closes it again
+    bool credit;
+};
+
+class CreditLine : public ZeploDialogs, public ::testing::WithParamInterface<CreditCase> {};
+
+TEST_P(CreditLine, ShowsOnlyWithCtrlAndAlt) {
+    const CreditCase& c = GetParam();
+    writeScript(std::string(c.script) + "key Return\nkey alt+c\n");
+    std::string err;
+    Exit e = runToEnd({}, &err);
+    EXPECT_EQ(e.code, 1) << err;
+    EXPECT_EQ(calls(), "init\nterm\n") << c.what;
+    EXPECT_EQ(ReadFile(beeps), c.credit ? "2000 50\n" : "") << c.what;
+}
+
+// Alt+B is the button's mnemonic; Tab then space presses it from the keyboard.
+INSTANTIATE_TEST_SUITE_P(
+    Table, CreditLine,
+    ::testing::Values(CreditCase{"ctrl+alt", "keydown ctrl\nkeydown alt+b\nkeyup alt+b\nkeyup ctrl\n", true},
+                      CreditCase{"alt only", "keydown alt+b\nkeyup alt+b\n", false},
+                      CreditCase{"ctrl only", "key Tab\nkeydown ctrl\nkeydown space\nkeyup space\nkeyup ctrl\n",
+                                 false},
+                      CreditCase{"neither", "key Tab\nkey space\n", false}));

@@ -1,11 +1,16 @@
 // runner.cpp — see runner.h.
 #include "runner.h"
 
+#include "pm/pm.h"
+
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +21,21 @@
 extern char** environ;
 
 namespace hosttest {
+
+namespace {
+// The input semaphore and the pointer level live in /dev/shm per user, so
+// any other copy of the host the same user runs would meet these tests'.
+// Where the system allows it, the test process and the programs it starts
+// get a /dev/shm of their own.
+struct PrivateSharedMemory {
+    PrivateSharedMemory() {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", "/dev/shm", "tmpfs", 0, "mode=1777") != 0)
+            std::fprintf(stderr, "note: no private /dev/shm (%s); other running hosts may disturb these tests\n",
+                         std::strerror(errno));
+    }
+} g_privateSharedMemory;
+}  // namespace
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -95,6 +115,13 @@ bool Profile::Read(const std::string& path, std::map<std::string, std::vector<un
 }
 
 std::string ZeploPath() { return HOST_TEST_ZEPLO; }
+
+bool InputSemaphoreIsFree() {
+    HSYSSEM sem = 0;
+    if (DosCreateSem(CSEM_PUBLIC, &sem, "\\SEM\\INPUT.SEM") != NO_ERROR) return false;
+    DosCloseSem(sem);
+    return true;
+}
 
 int Count(const std::string& text, const std::string& what) {
     int n = 0;

@@ -89,6 +89,8 @@ bool WaitFor(Cond cond, std::chrono::seconds deadline = std::chrono::seconds(60)
 }
 
 std::string ZeploPath();
+// True when "\SEM\INPUT.SEM" could be created now (it is closed again).
+bool InputSemaphoreIsFree();
 // How many times `what` occurs in `text`.
 int Count(const std::string& text, const std::string& what);
 

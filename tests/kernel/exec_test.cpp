@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,10 +65,12 @@ TEST(ExecPgm, StartsDetachedWithoutAShellAndLeavesNoZombie) {
     std::string report = dir / "report";
     std::string args = ArgList({prog, "report", report, "$(touch PWNED2)", "a b", "*"});
 
+    int leaky = open("/dev/null", O_RDONLY);  // not close-on-exec
     char fail[50] = "x";
     RESULTCODES res{};
     ASSERT_EQ(DosExecPgm(reinterpret_cast<PCHAR>(fail), sizeof fail, EXEC_BACKGROUND, args.data(), nullptr, &res, prog.c_str()), NO_ERROR);
     EXPECT_STREQ(fail, "");
+    close(leaky);
     ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(report); })) << "the program ran";
     Report r = ReadReport(report);
 
@@ -77,6 +80,7 @@ TEST(ExecPgm, StartsDetachedWithoutAShellAndLeavesNoZombie) {
     EXPECT_NE(std::stoi(r.fields["sid"]), getsid(0)) << "its own session";
     EXPECT_NE(std::stoi(r.fields["ppid"]), getpid()) << "not our child";
     for (const char* fd : {"fd0", "fd1", "fd2"}) EXPECT_EQ(r.fields[fd], "/dev/null") << fd;
+    EXPECT_EQ(r.fields["extrafds"], "0") << "no descriptor of ours leaks into the program";
     EXPECT_EQ(res.codeTerminate, static_cast<USHORT>(std::stoi(r.fields["pid"])));
     EXPECT_EQ(ChildrenOfThisProcess(), "") << "the intermediate child was reaped";
 }

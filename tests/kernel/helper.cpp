@@ -15,6 +15,12 @@
 
 namespace {
 
+// Busy threads make the process end the way the host does: the kernel
+// closes a multi-threaded process's files a moment after it is reaped.
+void Napper() {
+    for (;;) DosSleep(1);
+}
+
 void StayUntilStdinCloses() {
     char c;
     while (read(0, &c, 1) > 0) {
@@ -34,6 +40,10 @@ int Report(int argc, char** argv) {
     if (!f) return 1;
     std::fprintf(f, "pid %d\nppid %d\nsid %d\n", getpid(), getppid(), getsid(0));
     for (int fd = 0; fd < 3; ++fd) std::fprintf(f, "fd%d %s\n", fd, FdTarget(fd).c_str());
+    int extra = 0;  // descriptors beyond stdio, other than this report's
+    for (int fd = 3; fd < 1024; ++fd)
+        if (fd != fileno(f) && FdTarget(fd) != "closed") ++extra;
+    std::fprintf(f, "extrafds %d\n", extra);
     for (int i = 0; i < argc; ++i) std::fprintf(f, "arg %s\n", argv[i]);
     std::fclose(f);
     return std::rename(tmp.c_str(), argv[2]) == 0 ? 0 : 1;
@@ -49,6 +59,12 @@ int main(int argc, char** argv) {
     HSYSSEM h = 0;
     if (cmd == "sem-create-wait") {
         std::printf("create %u\n", DosCreateSem(CSEM_PUBLIC, &h, name));
+        for (int i = 0; i < 4; ++i) {
+            TID tid;
+            DosCreateThread(Napper, &tid, 4096);
+            DosSetPrty(PRTYS_THREAD, PRTYC_IDLETIME, 0, tid);
+        }
+        DosSetPrty(PRTYS_THREAD, PRTYC_IDLETIME, 20, 0);  // as the host's main thread
         DosSemSet(h);
         std::printf("ready\n");
         ULONG t0 = DosQueryMilliseconds();

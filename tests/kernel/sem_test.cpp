@@ -158,6 +158,22 @@ TEST(Semaphore, LivesAcrossProcessesAndDiesWithItsCreator) {
     EXPECT_EQ(DosCloseSem(h), NO_ERROR);
 }
 
+// Right after a killed creator is reaped its lock may still be held for a
+// moment (the kernel closes a dying process's files late); a restart at
+// once must not be told "already exists".
+TEST(Semaphore, CreateRightAfterTheCreatorWasKilledSucceeds) {
+    std::string name = UniqueSemName("restart");
+    for (int round = 0; round < 8; ++round) {
+        Child creator({ZPM_KERNEL_HELPER, "sem-create-wait", name});
+        ASSERT_EQ(creator.readLine(), "create 0");
+        ASSERT_EQ(creator.readLine(), "ready");
+        creator.killHard();
+        HSYSSEM h = 0;
+        ASSERT_EQ(DosCreateSem(CSEM_PUBLIC, &h, name.c_str()), NO_ERROR) << "round " << round;
+        ASSERT_EQ(DosCloseSem(h), NO_ERROR);
+    }
+}
+
 TEST(Semaphore, SharedFileIsPrivateToTheUser) {
     std::string name = UniqueSemName("mode");
     HSYSSEM h = 0;
@@ -167,8 +183,9 @@ TEST(Semaphore, SharedFileIsPrivateToTheUser) {
     for (const auto& e : std::filesystem::directory_iterator("/dev/shm")) {
         if (e.path().filename().string().rfind(prefix, 0) != 0) continue;
         struct stat st;
-        ASSERT_EQ(stat(e.path().c_str(), &st), 0);
+        if (stat(e.path().c_str(), &st) != 0) continue;  // another run's, gone meanwhile
         EXPECT_EQ(st.st_mode & 0777, 0600u) << e.path();
+        EXPECT_EQ(st.st_uid, geteuid());
         ++found;
     }
     EXPECT_GE(found, 1);

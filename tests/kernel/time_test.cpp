@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "pm/dos.h"
+#include "pm/testing.h"
 
 namespace {
 
@@ -35,10 +36,20 @@ TEST(Time, SecondsAndMilliseconds) {
     EXPECT_GE(b - a, 20u);
 }
 
-TEST(Time, BeepLastsItsDuration) {
+// The host's "program did not start" signal is three beeps in a row; each
+// reaches the driver (headless records them) and lasts its time.
+TEST(Time, BeepsReachTheDriverAndLastTheirDuration) {
+    ULONG before = ZpmTestBeepCount();
     ULONG a = DosQueryMilliseconds();
     EXPECT_EQ(DosBeep(2000, 25), NO_ERROR);
-    EXPECT_GE(DosQueryMilliseconds() - a, 25u);
+    EXPECT_EQ(DosBeep(1000, 40), NO_ERROR);
+    EXPECT_EQ(DosBeep(2000, 25), NO_ERROR);
+    EXPECT_GE(DosQueryMilliseconds() - a, 90u);
+    ASSERT_EQ(ZpmTestBeepCount(), before + 3);
+    USHORT hz = 0, ms = 0;
+    ASSERT_TRUE(ZpmTestBeepAt(before + 1, &hz, &ms));
+    EXPECT_EQ(hz, 1000);
+    EXPECT_EQ(ms, 40);
     EXPECT_EQ(DosBeep(10, 25), ERROR_INVALID_PARAMETER) << "below the audible range the original accepted";
 }
 

@@ -36,8 +36,11 @@ protected:
     }
     void writeText(const std::string& s) const { std::ofstream(path_) << s; }
 
+    // An empty record still needs a non-NULL pointer: NULL data deletes.
     static bool Write(const char* app, const char* key, const std::vector<uint8_t>& v) {
-        return PrfWriteProfileData(HINI_USERPROFILE, app, key, v.data(), static_cast<ULONG>(v.size()));
+        static const uint8_t none = 0;
+        return PrfWriteProfileData(HINI_USERPROFILE, app, key, v.empty() ? &none : v.data(),
+                                   static_cast<ULONG>(v.size()));
     }
     // The record, or nullopt when the read fails.
     static std::optional<std::vector<uint8_t>> Read(const char* app, const char* key, ULONG cap = 4096) {

@@ -193,8 +193,14 @@ TEST_F(Profile, AnUnreadableProfileIsNotOverwritten) {
     writeText("[ZEPLO]\nA=01\n");
     std::filesystem::create_directory(dir_ + "/blocker");
     setenv("USER_INI", (dir_ + "/blocker").c_str(), 1);  // a directory: cannot be read as a file
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(Write("ZEPLO", "A", {2}));
+    EXPECT_FALSE(Write("ZEPLO", "B", {2}));
+    EXPECT_EQ(Read("ZEPLO", "A"), std::nullopt);
+    std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(std::filesystem::is_directory(dir_ + "/blocker"));
+    std::string msg = "zeplo: cannot read the profile " + dir_ + "/blocker: Is a directory\n";
+    EXPECT_EQ(err, msg) << "said once";
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(InputTest, HookSeesEachEventOnceWithItsPosition) {
     ZpmTestInjectKey(0, 'a', ZPM_KEY_UP);
     ZpmTestInjectButton(3, FALSE);
     ASSERT_TRUE(ZpmTestWaitIdle());
-    const uintptr_t down = MPFROMSH2CH(KC_CHAR, 1, 0) == nullptr ? 0 : U(MPFROMSH2CH(KC_CHAR, 1, 0));
+    const uintptr_t down = U(MPFROMSH2CH(KC_CHAR, 1, 0));
     const uintptr_t rep = U(MPFROMSH2CH(KC_CHAR | KC_PREVDOWN, 1, 0));
     const uintptr_t up = U(MPFROMSH2CH(KC_CHAR | KC_KEYUP | KC_PREVDOWN, 1, 0));
     EXPECT_EQ(TakeHookRows(), (std::vector<HookRow>{

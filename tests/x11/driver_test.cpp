@@ -2,11 +2,11 @@
 // interface: what it puts on the real screen, what it reads from it, the
 // windows it makes, and the input it reports.  Input is real XTEST input
 // from xdotool; the screen is read back by a second client.
-#include "fixture.h"
-
 #include <X11/Xatom.h>
 
 #include <thread>
+
+#include "fixture.h"
 
 namespace {
 
@@ -17,15 +17,19 @@ TEST_F(X11Driver, ScreenIsTheXScreen) {
     EXPECT_STREQ(driver_->name(), "x11");
     EXPECT_EQ(driver_->screenWidth(), kW);
     EXPECT_EQ(driver_->screenHeight(), kH);
+    // Xvfb is local: shared memory, unless the test runs without it.
+    EXPECT_EQ(zpm::x11test::UsesSharedMemory(*driver_), std::getenv("ZPM_X11_NOSHM") == nullptr);
 }
 
 TEST_F(X11Driver, PresentPutsTheFramebufferOnTheScreen) {
     driver_->topLevelShown(SaverInfo());
     Surface fb(kW, kH);
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) fb.at(x, y) = uint32_t((x * 7) & 0xff) << 16 | uint32_t((y * 3) & 0xff) << 8 | 0x5a;
+        for (int x = 0; x < kW; ++x)
+            fb.at(x, y) = uint32_t((x * 7) & 0xff) << 16 | uint32_t((y * 3) & 0xff) << 8 | 0x5a;
     Rect all{0, 0, kW, kH};
     driver_->present(&all, 1, fb);
+    zpm::x11test::Sync(*driver_);
     int w = 0, h = 0;
     std::vector<uint32_t> shown = peer_.screen(&w, &h);
     ASSERT_EQ(w, kW);
@@ -44,6 +48,8 @@ struct DamageCase {
     Rect visible;  // what of it reaches the screen
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
 class PresentDamage : public X11Driver, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(PresentDamage, OnlyDamageReachesTheScreen) {
@@ -51,6 +57,7 @@ TEST_P(PresentDamage, OnlyDamageReachesTheScreen) {
     showSaver(0x0000ff);
     Surface fb(kW, kH, 0xff8000);
     driver_->present(&c.damage, 1, fb);
+    zpm::x11test::Sync(*driver_);
     struct Probe {
         int x, y;
     };
@@ -93,6 +100,7 @@ TEST_F(X11Driver, PresentToADialogShowsItsAreaOfTheFramebuffer) {
     Fill(fb, {150, kH - 200, 160, kH - 190}, 0xc00000);
     Rect all{0, 0, kW, kH};
     driver_->present(&all, 1, fb);
+    zpm::x11test::Sync(*driver_);
     EXPECT_EQ(peer_.pixel(100, kH - 250), 0x00c000u);
     EXPECT_EQ(peer_.pixel(299, kH - 101), 0x00c000u);
     EXPECT_EQ(peer_.pixel(155, kH - 195), 0xc00000u);
@@ -144,7 +152,8 @@ TEST_F(X11Driver, ExposedAreasBecomeDamage) {
         for (const Rect& r : exposed_) all = all.unite(r);
         return all == Rect{0, 0, kW, kH};
     };
-    WaitFor(*driver_, [&](const InputEvent&) { return covered(); }, nullptr, 500);
+    WaitFor(
+        *driver_, [&](const InputEvent&) { return covered(); }, nullptr, 500);
     for (int i = 0; i < 50 && !covered(); ++i) zpmtest::Drain(*driver_, 50);
     EXPECT_TRUE(covered());
 }
@@ -154,13 +163,12 @@ TEST_F(X11Driver, SaverIsAnOverrideWindowAboveEverything) {
     Window saver = zpm::x11test::XWindowOf(*driver_, kSaver);
     ASSERT_NE(saver, 0u);
     EXPECT_TRUE(peer_.overrideRedirect(saver));
-    EXPECT_EQ(peer_.stacking().back(), saver);
+    EXPECT_TRUE(peer_.eventually([&] { return peer_.stacking().back() == saver; }));
     // Another application's window comes up on top; raising puts the saver back.
     Window other = peer_.openWindow(10, 10, 100, 100, 0x00ff00);
     EXPECT_EQ(peer_.stacking().back(), other);
     driver_->topLevelRaised(kSaver);
-    XSync(peer_.display(), False);
-    EXPECT_EQ(peer_.stacking().back(), saver);
+    EXPECT_TRUE(peer_.eventually([&] { return peer_.stacking().back() == saver; }));
     // What the other window covered is exposed, and presented again from
     // the framebuffer, as the platform's presenter does with the damage.
     exposed_.clear();
@@ -183,7 +191,7 @@ TEST_F(X11Driver, DialogsAreManagedWindowsWithTitleOwnerAndNoDecorations) {
     Window box = zpm::x11test::XWindowOf(*driver_, kMsgBox);
     ASSERT_NE(dlg, 0u);
     ASSERT_NE(box, 0u);
-    XSync(peer_.display(), False);
+    zpm::x11test::Sync(*driver_);
     EXPECT_FALSE(peer_.overrideRedirect(dlg));
     EXPECT_EQ(peer_.textProperty(box, "WM_NAME", "STRING"), "Zeplo! fatal error:");
     EXPECT_EQ(peer_.textProperty(box, "_NET_WM_NAME", "UTF8_STRING"), "Zeplo! fatal error:");
@@ -212,7 +220,7 @@ TEST_F(X11Driver, RetitleMoveAndHideReachTheXWindow) {
     driver_->topLevelShown(DialogInfo(kDialog, 0, {100, 200, 500, 500}, "Before"));
     driver_->topLevelChanged(DialogInfo(kDialog, 0, {50, 100, 250, 300}, "Caf\xe9"));  // a Latin-1 title
     Window dlg = zpm::x11test::XWindowOf(*driver_, kDialog);
-    XSync(peer_.display(), False);
+    zpm::x11test::Sync(*driver_);
     EXPECT_EQ(peer_.textProperty(dlg, "WM_NAME", "STRING"), "Caf\xe9");
     EXPECT_EQ(peer_.textProperty(dlg, "_NET_WM_NAME", "UTF8_STRING"), "Caf\xc3\xa9");
     XWindowAttributes a{};
@@ -221,9 +229,10 @@ TEST_F(X11Driver, RetitleMoveAndHideReachTheXWindow) {
     EXPECT_EQ(a.y, kH - 300);
     EXPECT_EQ(a.width, 200);
     driver_->topLevelHidden(kDialog);
-    XSync(peer_.display(), False);
-    XGetWindowAttributes(peer_.display(), dlg, &a);
-    EXPECT_EQ(a.map_state, IsUnmapped);
+    EXPECT_TRUE(peer_.eventually([&] {
+        XGetWindowAttributes(peer_.display(), dlg, &a);
+        return a.map_state == IsUnmapped;
+    }));
     driver_->topLevelDestroyed(kDialog);
     EXPECT_EQ(zpm::x11test::XWindowOf(*driver_, kDialog), 0u);
 }

@@ -2,9 +2,10 @@
 // on it, and a second client (Peer) to look at the screen from outside.
 #pragma once
 
+// clang-format off
 #include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) it trips on
-
 #include <X11/Xlib.h>
+// clang-format on
 
 #include <memory>
 #include <string>
@@ -22,7 +23,6 @@ using zpm::Rect;
 using zpm::Surface;
 using zpm::TopLevelInfo;
 using Kind = InputEvent::Kind;
-
 
 constexpr int kW = 1024, kH = 768;
 constexpr HWND kSaver = 0x101, kDialog = 0x102, kMsgBox = 0x103;
@@ -80,6 +80,7 @@ protected:
         Surface fb(kW, kH, rgb);
         Rect all{0, 0, kW, kH};
         driver_->present(&all, 1, fb);
+        zpm::x11test::Sync(*driver_);
     }
 
     // The pointer placed by a warp, then the input drained.
@@ -93,6 +94,5 @@ protected:
     Peer peer_;
     std::vector<Rect> exposed_;
 };
-
 
 }  // namespace zpmtest

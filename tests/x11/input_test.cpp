@@ -1,8 +1,8 @@
 // input_test.cpp — real input (XTEST through xdotool) as the driver reports
 // it: to our own windows, and to the hooks for the whole display.
-#include "fixture.h"
-
 #include <algorithm>
+
+#include "fixture.h"
 
 namespace {
 
@@ -19,7 +19,8 @@ TEST_F(X11Input, PointerAndButtonsOnTheSaverWindow) {
     showSaver(0);
     placePointer(100, 200);
     ASSERT_EQ(RunTool({"xdotool", "mousemove_relative", "--sync", "5", "7"}), 0);
-    auto motion = WaitFor(*driver_, [](const InputEvent& e) { return ForWindows(e) && e.kind == Kind::Motion; });
+    auto motion = WaitFor(
+        *driver_, [](const InputEvent& e) { return ForWindows(e) && e.kind == Kind::Motion && e.x == 105; });
     ASSERT_TRUE(motion);
     EXPECT_EQ(motion->window, kSaver);
     EXPECT_EQ(motion->x, 105);
@@ -32,11 +33,12 @@ TEST_F(X11Input, PointerAndButtonsOnTheSaverWindow) {
     for (const ButtonCase& c : {ButtonCase{"1", 1}, ButtonCase{"3", 2}, ButtonCase{"2", 3}}) {
         ASSERT_EQ(RunTool({"xdotool", "click", c.xbutton}), 0);
         std::vector<InputEvent> seen;
-        auto up = WaitFor(*driver_, [](const InputEvent& e) { return ForWindows(e) && e.kind == Kind::ButtonUp; },
-                          &seen);
+        auto up = WaitFor(
+            *driver_, [](const InputEvent& e) { return ForWindows(e) && e.kind == Kind::ButtonUp; }, &seen);
         ASSERT_TRUE(up) << c.xbutton;
-        auto down = std::find_if(seen.begin(), seen.end(),
-                                 [](const InputEvent& e) { return ForWindows(e) && e.kind == Kind::ButtonDown; });
+        auto down = std::find_if(seen.begin(), seen.end(), [](const InputEvent& e) {
+            return ForWindows(e) && e.kind == Kind::ButtonDown;
+        });
         ASSERT_NE(down, seen.end());
         EXPECT_EQ(down->button, c.button) << "X button " << c.xbutton;
         EXPECT_EQ(up->button, c.button);
@@ -56,22 +58,22 @@ TEST_F(X11Input, KeysOnTheFocusedWindowCarryCharacterAndVirtualKey) {
         uint16_t vkey;
     };
     const KeyCase cases[] = {
-        {"a", 'a', 0},          {"shift+a", 'A', 0},           {"1", '1', 0},
-        {"Escape", 27, VK_ESC}, {"Return", 13, VK_NEWLINE},    {"space", ' ', VK_SPACE},
-        {"F5", 0, VK_F5},       {"shift+Tab", 0, VK_BACKTAB},  {"Left", 0, VK_LEFT},
-        {"ctrl+c", 3, 0},       {"KP_Enter", 13, VK_ENTER},    {"Delete", 127, VK_DELETE},
+        {"a", 'a', 0},          {"shift+a", 'A', 0},          {"1", '1', 0},
+        {"Escape", 27, VK_ESC}, {"Return", 13, VK_NEWLINE},   {"space", ' ', VK_SPACE},
+        {"F5", 0, VK_F5},       {"shift+Tab", 0, VK_BACKTAB}, {"Left", 0, VK_LEFT},
+        {"ctrl+c", 3, 0},       {"KP_Enter", 13, VK_ENTER},   {"Delete", 127, VK_DELETE},
     };
     for (const KeyCase& c : cases) {
         ASSERT_EQ(RunTool({"xdotool", "key", c.keys}), 0);
         std::vector<InputEvent> seen;
         // The last key of a combination is released first of the keys that
         // carry no modifier; find its press.
-        auto down = WaitFor(*driver_,
-                            [&](const InputEvent& e) {
-                                return ForWindows(e) && e.kind == Kind::KeyDown && e.vkey != VK_SHIFT &&
-                                       e.vkey != VK_CTRL;
-                            },
-                            &seen);
+        auto down = WaitFor(
+            *driver_,
+            [&](const InputEvent& e) {
+                return ForWindows(e) && e.kind == Kind::KeyDown && e.vkey != VK_SHIFT && e.vkey != VK_CTRL;
+            },
+            &seen);
         ASSERT_TRUE(down) << c.keys;
         EXPECT_EQ(down->window, kSaver) << c.keys;
         EXPECT_EQ(down->chr, c.chr) << c.keys;
@@ -89,22 +91,26 @@ TEST_F(X11Input, InputOverAnotherApplicationReachesOnlyTheHooks) {
 
     std::vector<InputEvent> seen;
     ASSERT_EQ(RunTool({"xdotool", "mousemove_relative", "--sync", "3", "0"}), 0);
-    auto motion = WaitFor(*driver_, [](const InputEvent& e) { return e.kind == Kind::Motion && e.x == 403; }, &seen);
+    auto motion = WaitFor(
+        *driver_, [](const InputEvent& e) { return e.kind == Kind::Motion && e.x == 403; }, &seen);
     ASSERT_TRUE(motion);
     EXPECT_EQ(motion->y, Up(300));
 
     ASSERT_EQ(RunTool({"xdotool", "click", "1"}), 0);
-    auto down = WaitFor(*driver_, [](const InputEvent& e) { return e.kind == Kind::ButtonDown; }, &seen);
+    auto down = WaitFor(
+        *driver_, [](const InputEvent& e) { return e.kind == Kind::ButtonDown; }, &seen);
     ASSERT_TRUE(down);
     EXPECT_EQ(down->button, 1);
     EXPECT_EQ(down->x, 403);
     EXPECT_EQ(down->y, Up(300));
 
     ASSERT_EQ(RunTool({"xdotool", "key", "b"}), 0);
-    auto key = WaitFor(*driver_, [](const InputEvent& e) { return e.kind == Kind::KeyDown; }, &seen);
+    auto key = WaitFor(
+        *driver_, [](const InputEvent& e) { return e.kind == Kind::KeyDown; }, &seen);
     ASSERT_TRUE(key);
     EXPECT_EQ(key->chr, 'b');
-    auto keyUp = WaitFor(*driver_, [](const InputEvent& e) { return e.kind == Kind::KeyUp; }, &seen);
+    auto keyUp = WaitFor(
+        *driver_, [](const InputEvent& e) { return e.kind == Kind::KeyUp; }, &seen);
     ASSERT_TRUE(keyUp);
 
     for (const InputEvent& e : seen) {
@@ -119,8 +125,9 @@ TEST_F(X11Input, MotionBurstEndsAtTheFinalPosition) {
     for (int i = 0; i < 40; ++i) burst.insert(burst.end(), {"mousemove_relative", "--sync", "2", "1"});
     ASSERT_EQ(RunTool(burst), 0);
     std::vector<InputEvent> seen;
-    auto last = WaitFor(*driver_, [](const InputEvent& e) { return ForHooks(e) && e.kind == Kind::Motion && e.x == 280; },
-                        &seen);
+    auto last = WaitFor(
+        *driver_, [](const InputEvent& e) { return ForHooks(e) && e.kind == Kind::Motion && e.x == 280; },
+        &seen);
     ASSERT_TRUE(last) << "the final position never reached the hooks";
     EXPECT_EQ(last->y, Up(240));
     for (const InputEvent& e : zpmtest::Drain(*driver_, 100)) {
@@ -137,7 +144,8 @@ TEST_F(X11Input, WarpReachesNoHookButMovesThePointer) {
     ASSERT_TRUE(driver_->queryPointer(&x, &y));
     EXPECT_EQ(x, 300);
     EXPECT_EQ(y, 400);
-    for (const InputEvent& e : zpmtest::Drain(*driver_, 300)) EXPECT_FALSE(e.toHooks) << "a warp reached the hooks";
+    for (const InputEvent& e : zpmtest::Drain(*driver_, 300))
+        EXPECT_FALSE(e.toHooks) << "a warp reached the hooks";
     // A program's warp with xdotool is no input either.
     ASSERT_EQ(RunTool({"xdotool", "mousemove", "--sync", "10", "20"}), 0);
     ASSERT_TRUE(driver_->queryPointer(&x, &y));
@@ -150,9 +158,10 @@ TEST_F(X11Input, HeldKeyRepeatsForTheHooksUntilReleased) {
     ASSERT_EQ(RunTool({"xdotool", "keydown", "x"}), 0);
     std::vector<InputEvent> seen;
     int repeats = 0;
-    auto second = WaitFor(*driver_,
-                          [&](const InputEvent& e) { return ForHooks(e) && e.kind == Kind::KeyRepeat && ++repeats == 2; },
-                          &seen);
+    auto second = WaitFor(
+        *driver_,
+        [&](const InputEvent& e) { return ForHooks(e) && e.kind == Kind::KeyRepeat && ++repeats == 2; },
+        &seen);
     ASSERT_EQ(RunTool({"xdotool", "keyup", "x"}), 0);
     ASSERT_TRUE(second) << "no repeats while the key was held";
     EXPECT_EQ(second->chr, 'x');
@@ -170,8 +179,8 @@ TEST_F(X11Input, KeyStateFollowsTheRealKeyboard) {
         const char* key;
         uint16_t vkey;
     };
-    for (const StateCase& c : {StateCase{"shift", VK_SHIFT}, StateCase{"ctrl", VK_CTRL}, StateCase{"alt", VK_ALT},
-                               StateCase{"F3", VK_F3}}) {
+    for (const StateCase& c : {StateCase{"shift", VK_SHIFT}, StateCase{"ctrl", VK_CTRL},
+                               StateCase{"alt", VK_ALT}, StateCase{"F3", VK_F3}}) {
         EXPECT_EQ(driver_->keyState(c.vkey) & 0x8000, 0) << c.key;
         ASSERT_EQ(RunTool({"xdotool", "keydown", c.key}), 0);
         EXPECT_NE(driver_->keyState(c.vkey) & 0x8000, 0) << c.key;
@@ -191,6 +200,44 @@ TEST_F(X11Input, ButtonStateFollowsTheRealPointer) {
     EXPECT_EQ(driver_->keyState(VK_BUTTON1) & 0x8000, 0);
     ASSERT_EQ(RunTool({"xdotool", "mouseup", "3"}), 0);
     EXPECT_EQ(driver_->keyState(VK_BUTTON2) & 0x8000, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace zpmtest;
+using X11Focus = X11Fixture;
+
+TEST_F(X11Focus, TheSaverGivesTheKeyboardBackWhenItHides) {
+    Window app = peer_.openWindow(100, 100, 200, 200, 0x00ff00);
+    XSetInputFocus(peer_.display(), app, RevertToPointerRoot, CurrentTime);
+    XSync(peer_.display(), False);
+    auto focus = [&] {
+        Window w = 0;
+        int revert = 0;
+        XGetInputFocus(peer_.display(), &w, &revert);
+        return w;
+    };
+    ASSERT_EQ(focus(), app);
+    showSaver(0);
+    driver_->topLevelFocused(kSaver);
+    zpm::x11test::Sync(*driver_);
+    EXPECT_EQ(focus(), zpm::x11test::XWindowOf(*driver_, kSaver));
+    driver_->topLevelHidden(kSaver);
+    zpm::x11test::Sync(*driver_);
+    EXPECT_EQ(focus(), app);
+
+    // An application window that went away meanwhile is not an error.
+    showSaver(0);
+    driver_->topLevelFocused(kSaver);
+    zpm::x11test::Sync(*driver_);
+    XDestroyWindow(peer_.display(), app);
+    XSync(peer_.display(), False);
+    testing::internal::CaptureStderr();
+    driver_->topLevelHidden(kSaver);
+    zpm::x11test::Sync(*driver_);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

@@ -21,15 +21,31 @@ struct KeyCase {
 
 TEST(X11Keymap, KeysymsMapToVirtualKeys) {
     const KeyCase cases[] = {
-        {XK_Escape, VK_ESC},       {XK_Return, VK_NEWLINE},     {XK_KP_Enter, VK_ENTER},
-        {XK_Tab, VK_TAB},          {XK_ISO_Left_Tab, VK_BACKTAB}, {XK_BackSpace, VK_BACKSPACE},
-        {XK_Shift_R, VK_SHIFT},    {XK_Control_L, VK_CTRL},     {XK_Alt_L, VK_ALT},
-        {XK_Caps_Lock, VK_CAPSLOCK}, {XK_space, VK_SPACE},      {XK_Prior, VK_PAGEUP},
-        {XK_KP_Next, VK_PAGEDOWN}, {XK_KP_Left, VK_LEFT},       {XK_Delete, VK_DELETE},
-        {XK_F1, VK_F1},            {XK_F12, VK_F12},            {XK_ISO_Level3_Shift, VK_ALTGRAF},
+        {XK_Escape, VK_ESC},
+        {XK_Return, VK_NEWLINE},
+        {XK_KP_Enter, VK_ENTER},
+        {XK_Tab, VK_TAB},
+        {XK_ISO_Left_Tab, VK_BACKTAB},
+        {XK_BackSpace, VK_BACKSPACE},
+        {XK_Shift_R, VK_SHIFT},
+        {XK_Control_L, VK_CTRL},
+        {XK_Alt_L, VK_ALT},
+        {XK_Caps_Lock, VK_CAPSLOCK},
+        {XK_space, VK_SPACE},
+        {XK_Prior, VK_PAGEUP},
+        {XK_KP_Next, VK_PAGEDOWN},
+        {XK_KP_Left, VK_LEFT},
+        {XK_Delete, VK_DELETE},
+        {XK_F1, VK_F1},
+        {XK_F12, VK_F12},
+        {XK_ISO_Level3_Shift, VK_ALTGRAF},
         // Character keys and keys the platform has no VK for.
-        {XK_a, 0},                 {XK_A, 0},                   {XK_1, 0},
-        {XK_F13, 0},               {XK_KP_1, 0},                {0, 0},
+        {XK_a, 0},
+        {XK_A, 0},
+        {XK_1, 0},
+        {XK_F13, 0},
+        {XK_KP_1, 0},
+        {0, 0},
     };
     for (const KeyCase& c : cases) EXPECT_EQ(VirtualKeyOf(c.keysym), c.vkey) << std::hex << c.keysym;
 }

@@ -3,8 +3,11 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <png.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace zpmtest {
@@ -33,7 +36,8 @@ std::vector<uint32_t> Peer::screen(int* w, int* h) {
     XImage* img = XGetImage(dpy_, root_, 0, 0, unsigned(*w), unsigned(*h), AllPlanes, ZPixmap);
     if (!img) return {};
     for (int y = 0; y < *h; ++y)
-        for (int x = 0; x < *w; ++x) out[size_t(y) * size_t(*w) + size_t(x)] = uint32_t(XGetPixel(img, x, y)) & 0xffffff;
+        for (int x = 0; x < *w; ++x)
+            out[size_t(y) * size_t(*w) + size_t(x)] = uint32_t(XGetPixel(img, x, y)) & 0xffffff;
     XDestroyImage(img);
     return out;
 }
@@ -46,6 +50,46 @@ uint32_t Peer::waitPixel(int x, int y, uint32_t want) {
         v = pixel(x, y);
     }
     return v;
+}
+
+void Peer::snapshot(const char* name) {
+    const char* dir = std::getenv("ZPM_X11_SHOTS");
+    if (!dir || !*dir) return;
+    int w = 0, h = 0;
+    std::vector<uint32_t> px = screen(&w, &h);
+    std::string path = std::string(dir) + "/" + name + ".png";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (png && info && !setjmp(png_jmpbuf(png))) {
+        png_init_io(png, f);
+        png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        std::vector<png_byte> row(size_t(w) * 3);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                uint32_t v = px[size_t(y) * size_t(w) + size_t(x)];
+                row[size_t(x) * 3] = png_byte(v >> 16);
+                row[size_t(x) * 3 + 1] = png_byte(v >> 8);
+                row[size_t(x) * 3 + 2] = png_byte(v);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+}
+
+bool Peer::eventually(const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 Window Peer::openWindow(int x, int y, int w, int h, uint32_t rgb) {
@@ -66,7 +110,8 @@ std::optional<std::string> Peer::textProperty(Window w, const char* name, const 
     int format = 0;
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy_, w, prop, 0, 1024, False, want, &actual, &format, &n, &after, &data) != Success ||
+    if (XGetWindowProperty(dpy_, w, prop, 0, 1024, False, want, &actual, &format, &n, &after, &data) !=
+            Success ||
         actual != want || format != 8) {
         if (data) XFree(data);
         return std::nullopt;
@@ -83,8 +128,8 @@ std::vector<long> Peer::longProperty(Window w, const char* name) {
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
     std::vector<long> out;
-    if (XGetWindowProperty(dpy_, w, prop, 0, 64, False, AnyPropertyType, &actual, &format, &n, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(dpy_, w, prop, 0, 64, False, AnyPropertyType, &actual, &format, &n, &after,
+                           &data) == Success &&
         format == 32) {
         const long* v = reinterpret_cast<const long*>(data);
         out.assign(v, v + n);
@@ -108,11 +153,13 @@ std::vector<Window> Peer::stacking() {
     return out;
 }
 
-std::optional<zpm::InputEvent> WaitFor(zpm::Driver& d, const std::function<bool(const zpm::InputEvent&)>& match,
+std::optional<zpm::InputEvent> WaitFor(zpm::Driver& d,
+                                       const std::function<bool(const zpm::InputEvent&)>& match,
                                        std::vector<zpm::InputEvent>* seen, int deadlineMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         if (left.count() <= 0) return std::nullopt;
         zpm::InputEvent ev;
         if (!d.waitEvent(&ev, int(left.count()))) continue;
@@ -123,7 +170,8 @@ std::optional<zpm::InputEvent> WaitFor(zpm::Driver& d, const std::function<bool(
 
 std::vector<zpm::InputEvent> Drain(zpm::Driver& d, int ms) {
     std::vector<zpm::InputEvent> out;
-    WaitFor(d, [](const zpm::InputEvent&) { return false; }, &out, ms);
+    WaitFor(
+        d, [](const zpm::InputEvent&) { return false; }, &out, ms);
     return out;
 }
 

@@ -34,6 +34,14 @@ public:
     // another client's requests); the last value read.
     uint32_t waitPixel(int x, int y, uint32_t want);
 
+    // Writes the screen as a PNG when ZPM_X11_SHOTS names a directory (for
+    // looking at what a test drew); the file is <dir>/<name>.png.
+    void snapshot(const char* name);
+
+    // Polls until `done` holds (the server may still be busy with another
+    // client's requests); whether it did before a generous deadline.
+    bool eventually(const std::function<bool()>& done);
+
     // A mapped window of this client, filled with one colour.
     Window openWindow(int x, int y, int w, int h, uint32_t rgb);
 
@@ -50,7 +58,8 @@ private:
 
 // Reads events from the driver until one matches, up to a generous
 // deadline; every event read is appended to `seen` when given.
-std::optional<zpm::InputEvent> WaitFor(zpm::Driver& d, const std::function<bool(const zpm::InputEvent&)>& match,
+std::optional<zpm::InputEvent> WaitFor(zpm::Driver& d,
+                                       const std::function<bool(const zpm::InputEvent&)>& match,
                                        std::vector<zpm::InputEvent>* seen = nullptr, int deadlineMs = 10000);
 // Reads events for `ms` and returns them all.
 std::vector<zpm::InputEvent> Drain(zpm::Driver& d, int ms);

@@ -2,13 +2,18 @@
 // a program's windows and drawing on the real screen, the input hook fed by
 // the whole display, double-clicks, and the real cursor following the hide
 // level.  Each test is its own process, so the platform starts fresh.
+//
+// The platform picks its driver when the library loads, so the display must
+// be in the environment before the test program starts: main() starts the
+// server, then runs the tests in a child process that has it.
 #include <gtest/gtest.h>  // before Xlib, whose macros it trips on
-
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -30,7 +35,7 @@ struct Seen {
 };
 
 std::mutex g_mu;
-std::vector<Seen> g_hook;     // what the input hook saw
+std::vector<Seen> g_hook;      // what the input hook saw
 std::vector<USHORT> g_window;  // what the test window got
 LONG g_paint = -100;           // colour the window paints itself, or none
 
@@ -59,20 +64,7 @@ MRESULT WindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 
 class X11Stack : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        // Dies with the process: the platform's threads keep their
-        // connection to the end, and must not see the server go first.
-        server_ = new zpmtest::Xvfb(kW, kH);
-        if (!server_->ok()) return;
-        server_->makeCurrent();
-        setenv("ZPM_DRIVER", "x11", 1);
-        shmName_ = "/zeplo-x11-stack-" + std::to_string(getpid());
-        setenv("ZPM_POINTER_SHM", shmName_.c_str(), 1);
-    }
-    static void TearDownTestSuite() { shm_unlink(shmName_.c_str()); }
-
     void SetUp() override {
-        ASSERT_TRUE(server_->ok());
         ASSERT_TRUE(peer_.ok());
         hab_ = WinInitialize(0);
         hmq_ = WinCreateMsgQueue(hab_, 0);
@@ -85,7 +77,8 @@ protected:
 
     // A full-screen top-level window without a frame: what a saver shows.
     void showSaverWindow() {
-        hwnd_ = WinCreateWindow(HWND_DESKTOP, "ZplX11Test", "", 0, 0, 0, kW, kH, 0, HWND_TOP, 1, nullptr, nullptr);
+        hwnd_ = WinCreateWindow(HWND_DESKTOP, "ZplX11Test", "", 0, 0, 0, kW, kH, 0, HWND_TOP, 1, nullptr,
+                                nullptr);
         ASSERT_NE(hwnd_, 0u);
         WinShowWindow(hwnd_, TRUE);
         WinSetFocus(HWND_DESKTOP, hwnd_);
@@ -102,7 +95,9 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
-    void pumpFor(int ms) { pumpUntil([] { return false; }, ms); }
+    void pumpFor(int ms) {
+        pumpUntil([] { return false; }, ms);
+    }
 
     bool hookSaw(USHORT msg, const std::function<bool(const POINTL&)>& where = nullptr) {
         std::lock_guard<std::mutex> g(g_mu);
@@ -128,8 +123,6 @@ protected:
         return v;
     }
 
-    static inline zpmtest::Xvfb* server_ = nullptr;
-    static inline std::string shmName_;
     zpmtest::Peer peer_;
     HAB hab_ = 0;
     HMQ hmq_ = 0;
@@ -150,12 +143,14 @@ TEST_F(X11Stack, DrawingReachesTheScreenAndHidingGivesTheDesktopBack) {
     // The window paints nothing else: it shows the desktop it covered.
     EXPECT_EQ(waitScreen(300, 150, 0x102030), 0x102030u);
     EXPECT_EQ(waitScreen(5, 5, 0x102030), 0x102030u);
+    peer_.snapshot("stack-saver-box");
     Window saver = zpm::x11test::XWindowOf(zpm::x11test::PlatformDriver(), hwnd_);
     ASSERT_NE(saver, 0u);
     EXPECT_TRUE(peer_.overrideRedirect(saver));
 
     WinShowWindow(hwnd_, FALSE);
     EXPECT_EQ(waitScreen(150, 150, 0x102030), 0x102030u);
+    peer_.snapshot("stack-saver-hidden");
     // Shown again it keeps what was drawn into the screen, not the desktop.
     WinShowWindow(hwnd_, TRUE);
     hps = WinGetPS(hwnd_);
@@ -164,6 +159,40 @@ TEST_F(X11Stack, DrawingReachesTheScreenAndHidingGivesTheDesktopBack) {
     WinReleasePS(hps);
     EXPECT_EQ(waitScreen(5, 5, red), red);
     EXPECT_EQ(waitScreen(kW - 1, kH - 1, red), red);
+}
+
+TEST_F(X11Stack, AFramedWindowIsAManagedWindowThatTheDesktopCanClose) {
+    ASSERT_EQ(RunTool({"xsetroot", "-solid", "#406080"}), 0);
+    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER;
+    HWND client = 0;
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "ZplX11Test", "Zeplo Setup", 0, 0, 0, &client);
+    ASSERT_NE(frame, 0u);
+    WinSetWindowPos(frame, HWND_TOP, 200, 200, 400, 300, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+    zpm::Driver& d = zpm::x11test::PlatformDriver();
+    Window xwin = 0;
+    ASSERT_TRUE(pumpUntil([&] { return (xwin = zpm::x11test::XWindowOf(d, frame)) != 0; }));
+    zpm::x11test::Sync(d);
+    EXPECT_FALSE(peer_.overrideRedirect(xwin));
+    EXPECT_EQ(peer_.textProperty(xwin, "_NET_WM_NAME", "UTF8_STRING"), "Zeplo Setup");
+    // The platform paints its own frame and title bar into the window.
+    ASSERT_TRUE(pumpUntil([&] { return peer_.pixel(300, kH - 500 + 5) != 0x406080; }));
+    pumpFor(200);
+    peer_.snapshot("stack-framed-window");
+
+    clearSeen();
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = xwin;
+    e.xclient.message_type = XInternAtom(peer_.display(), "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(peer_.display(), "WM_DELETE_WINDOW", False));
+    XSendEvent(peer_.display(), xwin, False, NoEventMask, &e);
+    XSync(peer_.display(), False);
+    EXPECT_TRUE(pumpUntil([&] {
+        std::lock_guard<std::mutex> g(g_mu);
+        return std::count(g_window.begin(), g_window.end(), WM_CLOSE) > 0;
+    })) << "the close request never reached the client";
+    WinDestroyWindow(frame);
 }
 
 TEST_F(X11Stack, InputOverAnotherApplicationReachesTheHook) {
@@ -202,9 +231,8 @@ TEST_F(X11Stack, AWarpReachesNoHook) {
     EXPECT_FALSE(hookSaw(WM_MOUSEMOVE)) << "the warp reached the hook";
     // Real motion afterwards does, from where the warp left the pointer.
     ASSERT_EQ(RunTool({"xdotool", "mousemove_relative", "--sync", "1", "0"}), 0);
-    EXPECT_TRUE(pumpUntil([&] {
-        return hookSaw(WM_MOUSEMOVE, [](const POINTL& q) { return q.x == 501 && q.y == 400; });
-    }));
+    EXPECT_TRUE(pumpUntil(
+        [&] { return hookSaw(WM_MOUSEMOVE, [](const POINTL& q) { return q.x == 501 && q.y == 400; }); }));
     WinReleaseHook(hab_, 0, HK_INPUT, reinterpret_cast<PFN>(HookProc), 0);
 }
 
@@ -215,14 +243,17 @@ TEST_F(X11Stack, OneClickIsAPressAndTwoAreADoubleClick) {
     clearSeen();
     ASSERT_EQ(RunTool({"xdotool", "click", "1"}), 0);
     ASSERT_TRUE(pumpUntil([&] { return windowButtons().size() >= 2; }));
-    EXPECT_EQ(windowButtons(), (std::vector<USHORT>{WM_BUTTON1DOWN, WM_BUTTON1UP}));
+    EXPECT_EQ(windowButtons(), (std::vector<USHORT>{WM_BUTTON1DOWN, WM_BUTTON1UP}))
+        << "one click over our window made a double-click: the hooks' copy of the press (toHooks only) "
+           "must not count as a first click";
 
     // Past the double-click time, a fresh pair.
     pumpFor(700);
     clearSeen();
     ASSERT_EQ(RunTool({"xdotool", "click", "--repeat", "2", "--delay", "60", "1"}), 0);
     ASSERT_TRUE(pumpUntil([&] { return windowButtons().size() >= 4; }));
-    EXPECT_EQ(windowButtons(), (std::vector<USHORT>{WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK, WM_BUTTON1UP}));
+    EXPECT_EQ(windowButtons(),
+              (std::vector<USHORT>{WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK, WM_BUTTON1UP}));
 }
 
 TEST_F(X11Stack, KeysReachTheFocusedWindow) {
@@ -245,13 +276,40 @@ TEST_F(X11Stack, TheRealCursorFollowsTheHideLevel) {
         LONG level;
         bool hidden;
     };
-    const Step steps[] = {{FALSE, 1, true}, {FALSE, 2, true}, {TRUE, 1, true}, {TRUE, 0, false}, {TRUE, 0, false}};
+    const Step steps[] = {
+        {FALSE, 1, true}, {FALSE, 2, true}, {TRUE, 1, true}, {TRUE, 0, false}, {TRUE, 0, false}};
     for (const Step& s : steps) {
         WinShowPointer(HWND_DESKTOP, s.show);
         EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL), s.level);
-        EXPECT_TRUE(pumpUntil([&] { return zpm::x11test::CursorHidden(d) == s.hidden; })) << "level " << s.level;
+        EXPECT_TRUE(pumpUntil([&] { return zpm::x11test::CursorHidden(d) == s.hidden; }))
+            << "level " << s.level;
         EXPECT_EQ(zpm::x11test::CursorHidesOutstanding(d), s.hidden ? 1 : 0);
     }
 }
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    bool listing = false;
+    for (int i = 1; i < argc; ++i) listing |= std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
+    if (listing || std::getenv("ZPM_X11_STACK_CHILD")) {
+        ::testing::InitGoogleTest(&argc, argv);
+        return RUN_ALL_TESTS();
+    }
+    zpmtest::Xvfb server(kW, kH);
+    if (!server.ok()) return 1;
+    server.makeCurrent();
+    std::string shm = "/zeplo-x11-stack-" + std::to_string(getpid());
+    setenv("ZPM_DRIVER", "x11", 1);
+    setenv("ZPM_POINTER_SHM", shm.c_str(), 1);  // the hide level of this test alone
+    setenv("ZPM_X11_STACK_CHILD", "1", 1);
+    pid_t child = fork();
+    if (child == 0) {
+        execv("/proc/self/exe", argv);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    shm_unlink(shm.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}

@@ -14,7 +14,7 @@ namespace zpmtest {
 
 class Xvfb {
 public:
-    Xvfb(int width, int height);
+    Xvfb(int width, int height, int depth = 24);
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;

@@ -2,6 +2,10 @@
 // memory at a time, looping forever.
 #include <gif_lib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <unordered_map>
 
@@ -38,9 +42,17 @@ GifWriter::~GifWriter() {
 }
 
 bool GifWriter::open(const std::string& path, int width, int height, int delay, std::string& error) {
+    // Opened here so the file gets the usual permissions (giflib's own
+    // opening makes it private to the owner).
     int err = 0;
-    state_->gif = EGifOpenFileName(path.c_str(), false, &err);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    state_->gif = EGifOpenFileHandle(fd, &err);
     if (!state_->gif) {
+        ::close(fd);
         error = "cannot write " + path + ": " + GifMessage(err);
         return false;
     }
@@ -69,9 +81,11 @@ bool GifWriter::add(const Image& frame, std::string& error) {
     // An exact palette when the frame has few colours (the modules draw from
     // the 16-colour table), else the fixed cube.
     std::unordered_map<uint32_t, int> index;
+    uint32_t previous = frame.pixels.empty() ? 0 : frame.pixels[0] + 1;
     for (uint32_t p : frame.pixels) {
-        if (index.size() > 256) break;
-        index.emplace(p, int(index.size()));
+        if (p == previous) continue;
+        previous = p;
+        if (index.emplace(p, int(index.size())).second && index.size() > 256) break;
     }
     const bool exact = index.size() <= 256;
     int colours = exact ? int(index.size()) : kCubeR * kCubeG * kCubeB;
@@ -101,13 +115,19 @@ bool GifWriter::add(const Image& frame, std::string& error) {
     EGifGCBToExtension(&gcb, ext);
     bool ok = EGifPutExtension(s.gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) != GIF_ERROR &&
               EGifPutImageDesc(s.gif, 0, 0, s.width, s.height, false, map) != GIF_ERROR;
+    uint32_t lastRgb = frame.pixels.empty() ? 0 : frame.pixels[0] + 1;
+    GifPixelType lastIndex = 0;
     for (int y = 0; ok && y < s.height; ++y) {
         for (int x = 0; x < s.width; ++x) {
             const uint32_t p = frame.at(x, y);
-            s.line[size_t(x)] = GifPixelType(
-                exact ? index[p]
-                      : (CubeLevel(p >> 16 & 0xff, kCubeR) * kCubeG + CubeLevel(p >> 8 & 0xff, kCubeG)) * kCubeB +
-                            CubeLevel(p & 0xff, kCubeB));
+            if (p != lastRgb) {  // long runs of one colour are the rule
+                lastRgb = p;
+                lastIndex = GifPixelType(exact ? index[p]
+                                               : (CubeLevel(p >> 16 & 0xff, kCubeR) * kCubeG +
+                                                  CubeLevel(p >> 8 & 0xff, kCubeG)) * kCubeB +
+                                                     CubeLevel(p & 0xff, kCubeB));
+            }
+            s.line[size_t(x)] = lastIndex;
         }
         ok = EGifPutLine(s.gif, s.line.data(), s.width) != GIF_ERROR;
     }

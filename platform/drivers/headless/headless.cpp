@@ -21,7 +21,8 @@ struct State {
     std::deque<InputEvent> events;
     bool woken = false;
     int32_t w = 1024, h = 768;
-    int32_t px = 0, py = 0;
+    int32_t px = 0, py = 0;    // as the input delivered so far left it
+    int32_t ipx = 0, ipy = 0;  // as all injected input will leave it
     std::set<uint16_t> down;
     std::set<uint16_t> toggled;
     bool pointerVisible = true;
@@ -55,6 +56,22 @@ uint32_t NowMs() {
     return uint32_t(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);
 }
 
+// The pointer and keyboard change as events are delivered, so the state a
+// window procedure or hook queries matches the event it is handling.
+void Consume(State& s, const InputEvent& ev) {
+    using K = InputEvent::Kind;
+    s.px = ev.x;
+    s.py = ev.y;
+    if (ev.kind == K::KeyDown && ev.vkey) {
+        bool lock = ev.vkey == VK_CAPSLOCK || ev.vkey == VK_NUMLOCK || ev.vkey == VK_SCRLLOCK;
+        if (lock && !s.down.count(ev.vkey) && !s.toggled.erase(ev.vkey)) s.toggled.insert(ev.vkey);
+        s.down.insert(ev.vkey);
+    }
+    if (ev.kind == K::KeyUp && ev.vkey) s.down.erase(ev.vkey);
+    if (ev.kind == K::ButtonDown) s.down.insert(uint16_t(VK_BUTTON1 + ev.button - 1));
+    if (ev.kind == K::ButtonUp) s.down.erase(uint16_t(VK_BUTTON1 + ev.button - 1));
+}
+
 HeadlessDriver* g_active = nullptr;
 
 }  // namespace
@@ -64,8 +81,8 @@ public:
     HeadlessDriver() {
         State& s = S();
         ParseScreen(s);
-        s.px = s.w / 2;
-        s.py = s.h / 2;
+        s.px = s.ipx = s.w / 2;
+        s.py = s.ipy = s.h / 2;
         if (const char* b = std::getenv("ZPM_BEEP_LOG")) s.beepLog = b;
     }
     const char* name() const override { return "headless"; }
@@ -80,8 +97,8 @@ public:
     }
     void setPointerPos(int32_t x, int32_t y) override {
         std::lock_guard<std::mutex> g(S().m);
-        S().px = std::clamp(x, 0, S().w - 1);
-        S().py = std::clamp(y, 0, S().h - 1);
+        S().px = S().ipx = std::clamp(x, 0, S().w - 1);
+        S().py = S().ipy = std::clamp(y, 0, S().h - 1);
     }
     void setPointerVisible(bool v) override {
         std::lock_guard<std::mutex> g(S().m);
@@ -119,6 +136,7 @@ public:
         if (s.events.empty()) return false;
         *ev = s.events.front();
         s.events.pop_front();
+        Consume(s, *ev);
         return true;
     }
     void wake() override {
@@ -132,29 +150,26 @@ public:
 
 HeadlessDriver* Active() { return DriverIsOpen() ? g_active : nullptr; }
 
+void ArmExitSnapshot() {
+    const char* snap = std::getenv("ZPM_SNAPSHOT_AT_EXIT");
+    if (!Active() || !snap || !*snap) return;
+    static std::string path = snap;
+    std::atexit([] { Snapshot(path); });
+}
+
 void Inject(InputEvent ev) {
     State& s = S();
     {
         std::lock_guard<std::mutex> g(s.m);
-        using K = InputEvent::Kind;
-        if (ev.kind == K::Motion) {
-            s.px = std::clamp(ev.x, 0, s.w - 1);
-            s.py = std::clamp(ev.y, 0, s.h - 1);
+        if (ev.kind == InputEvent::Kind::Motion) {
+            s.ipx = std::clamp(ev.x, 0, s.w - 1);
+            s.ipy = std::clamp(ev.y, 0, s.h - 1);
         }
-        ev.x = s.px;
-        ev.y = s.py;
+        ev.x = s.ipx;
+        ev.y = s.ipy;
         if (!ev.timeMs) ev.timeMs = NowMs();
         ev.toHooks = s.toHooks;
         ev.toWindows = s.toWindows;
-        if (ev.kind == K::KeyDown && ev.vkey) {
-            if (!s.down.count(ev.vkey) && (ev.vkey == VK_CAPSLOCK || ev.vkey == VK_NUMLOCK || ev.vkey == VK_SCRLLOCK)) {
-                if (!s.toggled.erase(ev.vkey)) s.toggled.insert(ev.vkey);
-            }
-            s.down.insert(ev.vkey);
-        }
-        if (ev.kind == K::KeyUp && ev.vkey) s.down.erase(ev.vkey);
-        if (ev.kind == K::ButtonDown) s.down.insert(uint16_t(VK_BUTTON1 + ev.button - 1));
-        if (ev.kind == K::ButtonUp) s.down.erase(uint16_t(VK_BUTTON1 + ev.button - 1));
         s.events.push_back(ev);
         ++s.injected;
     }
@@ -184,8 +199,8 @@ bool PointerVisible() {
 
 void PointerPos(int32_t* x, int32_t* y) {
     std::lock_guard<std::mutex> g(S().m);
-    *x = S().px;
-    *y = S().py;
+    *x = S().ipx;
+    *y = S().ipy;
 }
 
 }  // namespace zpm::headless
@@ -196,10 +211,6 @@ std::unique_ptr<Driver> CreateHeadlessDriver() {
     auto d = std::make_unique<headless::HeadlessDriver>();
     headless::g_active = d.get();
     if (const char* script = std::getenv("ZPM_INPUT"); script && *script) headless::StartScriptReader(script);
-    if (const char* snap = std::getenv("ZPM_SNAPSHOT_AT_EXIT"); snap && *snap) {
-        static std::string path = snap;
-        std::atexit([] { headless::Snapshot(path); });
-    }
     return d;
 }
 

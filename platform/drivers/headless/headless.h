@@ -20,19 +20,24 @@ struct Beep {
 class HeadlessDriver;
 HeadlessDriver* Active();
 
-// Injection: fills in the pointer position and time, updates the pointer and
-// keyboard state, and queues the event for the input thread.
+// Injection: fills in the pointer position and time and queues the event;
+// the pointer and keyboard state change as the input thread takes it.
 void Inject(InputEvent ev);
 void SetInjectTargets(bool toHooks, bool toWindows);
 uint64_t InjectedCount();
 
 std::vector<Beep> Beeps();
 bool PointerVisible();
+// Where the injected input leaves the pointer.
 void PointerPos(int32_t* x, int32_t* y);
 
 // Writes the framebuffer as an RGB PNG; false with a message on failure.
 bool WritePng(const std::string& path, const Surface& s);
 bool Snapshot(const std::string& path);
+
+// Writes a snapshot to ZPM_SNAPSHOT_AT_EXIT when the process ends.  Called
+// once the framebuffer exists, so the snapshot runs before it is torn down.
+void ArmExitSnapshot();
 
 // One line of the input script; false (with a message on stderr) for a line
 // it does not understand.

@@ -45,7 +45,8 @@ bool FrameImage::open(Display* dpy, Visual* visual, int depth, int w, int h, con
 
 bool FrameImage::openShared(Visual* visual, int depth, int w, int h) {
     if (!DisplayIsLocal(dpy_) || !XShmQueryExtension(dpy_)) return false;
-    XImage* img = XShmCreateImage(dpy_, visual, unsigned(depth), ZPixmap, nullptr, &seg_, unsigned(w), unsigned(h));
+    XImage* img =
+        XShmCreateImage(dpy_, visual, unsigned(depth), ZPixmap, nullptr, &seg_, unsigned(w), unsigned(h));
     if (!img) return false;
     seg_.shmid = shmget(IPC_PRIVATE, size_t(img->bytes_per_line) * size_t(h), IPC_CREAT | 0600);
     if (seg_.shmid < 0) {
@@ -83,7 +84,8 @@ bool FrameImage::openShared(Visual* visual, int depth, int w, int h) {
 }
 
 bool FrameImage::openPlain(Visual* visual, int depth, int w, int h) {
-    XImage* img = XCreateImage(dpy_, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(w), unsigned(h), 32, 0);
+    XImage* img =
+        XCreateImage(dpy_, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(w), unsigned(h), 32, 0);
     if (!img) return false;
     plain_ = static_cast<char*>(std::calloc(size_t(img->bytes_per_line) * size_t(h), 1));
     if (!plain_) {
@@ -132,8 +134,8 @@ void FrameImage::copyIn(const Surface& fb, const Rect& r0) {
 void FrameImage::put(Drawable d, GC gc, const Rect& src, int dx, int dy) {
     if (!image_ || src.empty()) return;
     if (shm_)
-        XShmPutImage(dpy_, d, gc, image_, src.x0, src.y0, dx, dy, unsigned(src.width()), unsigned(src.height()),
-                     False);
+        XShmPutImage(dpy_, d, gc, image_, src.x0, src.y0, dx, dy, unsigned(src.width()),
+                     unsigned(src.height()), False);
     else
         XPutImage(dpy_, d, gc, image_, src.x0, src.y0, dx, dy, unsigned(src.width()), unsigned(src.height()));
 }

@@ -83,10 +83,14 @@ std::vector<unsigned long> KeysymsOf(uint16_t vkey) {
 
 uint8_t PlatformButtonOf(unsigned xbutton) {
     switch (xbutton) {
-    case 1: return 1;
-    case 2: return 3;
-    case 3: return 2;
-    default: return 0;
+        case 1:
+            return 1;
+        case 2:
+            return 3;
+        case 3:
+            return 2;
+        default:
+            return 0;
     }
 }
 

@@ -47,7 +47,8 @@ uint32_t PixelFormat::UnpackChannel(const Channel& c, unsigned long pixel) {
 }
 
 unsigned long PixelFormat::pack(uint32_t rgb) const {
-    return PackChannel(r_, (rgb >> 16) & 0xff) | PackChannel(g_, (rgb >> 8) & 0xff) | PackChannel(b_, rgb & 0xff);
+    return PackChannel(r_, (rgb >> 16) & 0xff) | PackChannel(g_, (rgb >> 8) & 0xff) |
+           PackChannel(b_, rgb & 0xff);
 }
 
 uint32_t PixelFormat::unpack(unsigned long pixel) const {

@@ -103,13 +103,17 @@ int16_t X11Driver::keyState(uint16_t vkey) {
         if (kc && ((keys[kc / 8] >> (kc % 8)) & 1)) state = int16_t(0x8000);
     }
     if (vkey == VK_CAPSLOCK || vkey == VK_NUMLOCK || vkey == VK_SCRLLOCK) {
-        const char* name = vkey == VK_CAPSLOCK ? "Caps Lock" : vkey == VK_NUMLOCK ? "Num Lock" : "Scroll Lock";
+        const char* name = vkey == VK_CAPSLOCK  ? "Caps Lock"
+                           : vkey == VK_NUMLOCK ? "Num Lock"
+                                                : "Scroll Lock";
         Atom indicator = XInternAtom(dpy_, name, False);
         Bool on = False;
-        if (XkbGetNamedIndicator(dpy_, indicator, nullptr, &on, nullptr, nullptr) && on) state |= 0x0001;
+        if (XkbGetNamedIndicator(dpy_, indicator, nullptr, &on, nullptr, nullptr) && on)
+            state |= 0x0001;
         else if (vkey == VK_CAPSLOCK) {  // a keyboard without that indicator still has the lock
             XkbStateRec st{};
-            if (XkbGetState(dpy_, XkbUseCoreKbd, &st) == Success && (st.locked_mods & LockMask)) state |= 0x0001;
+            if (XkbGetState(dpy_, XkbUseCoreKbd, &st) == Success && (st.locked_mods & LockMask))
+                state |= 0x0001;
         }
     }
     return state;

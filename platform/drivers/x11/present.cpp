@@ -41,7 +41,8 @@ void X11Driver::captureScreen(const Rect& rect, Surface& fb) {
     if (!s.live()) return;
     Rect r = rect.intersect({0, 0, width_, height_}).intersect(fb.bounds());
     if (r.empty()) return;
-    XImage* img = XGetImage(dpy_, root_, r.x0, r.y0, unsigned(r.width()), unsigned(r.height()), AllPlanes, ZPixmap);
+    XImage* img =
+        XGetImage(dpy_, root_, r.x0, r.y0, unsigned(r.width()), unsigned(r.height()), AllPlanes, ZPixmap);
     if (!img) return;
     CopyOut(img, format_, fb, r);
     XDestroyImage(img);

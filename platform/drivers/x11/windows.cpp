@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "drivers/x11/x11driver.h"
+#include "drivers/x11/xerrors.h"
 
 namespace zpm::x11 {
 namespace {
@@ -49,8 +50,10 @@ void TitleForms(const std::string& title, std::string* utf8, std::string* latin1
     bool valid = true;
     for (size_t i = 0; i < title.size() && valid;) {
         long cp = DecodeUtf8(title, i);
-        if (cp < 0) valid = false;
-        else latin1->push_back(cp < 0x100 ? char(cp) : '?');
+        if (cp < 0)
+            valid = false;
+        else
+            latin1->push_back(cp < 0x100 ? char(cp) : '?');
     }
     if (valid) {
         *utf8 = title;
@@ -80,7 +83,9 @@ TopLevel* X11Driver::findByWindow(Window w) {
     return nullptr;
 }
 
-Rect X11Driver::rowsOf(const RECTL& r) const { return {r.xLeft, height_ - r.yTop, r.xRight, height_ - r.yBottom}; }
+Rect X11Driver::rowsOf(const RECTL& r) const {
+    return {r.xLeft, height_ - r.yTop, r.xRight, height_ - r.yBottom};
+}
 
 void X11Driver::createWindow(TopLevel& t) {
     XSetWindowAttributes a{};
@@ -89,10 +94,11 @@ void X11Driver::createWindow(TopLevel& t) {
     a.border_pixel = 0;
     a.bit_gravity = NorthWestGravity;
     a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                   KeyReleaseMask | StructureNotifyMask;
+                   KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
     unsigned long mask = CWOverrideRedirect | CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask;
     unsigned w = unsigned(std::max(1, t.rows.width())), h = unsigned(std::max(1, t.rows.height()));
-    t.xwin = XCreateWindow(dpy_, root_, t.rows.x0, t.rows.y0, w, h, 0, depth_, InputOutput, visual_, mask, &a);
+    t.xwin =
+        XCreateWindow(dpy_, root_, t.rows.x0, t.rows.y0, w, h, 0, depth_, InputOutput, visual_, mask, &a);
     t.mapped = false;
 
     XClassHint cls;
@@ -157,8 +163,31 @@ bool X11Driver::windowManagerRunning() {
 }
 
 void X11Driver::focusNow(TopLevel& t) {
+    // Remember whose focus the saver takes, to give it back when it goes.
+    Window current = 0;
+    int revert = 0;
+    XGetInputFocus(dpy_, &current, &revert);
+    if (current != PointerRoot && current != None && !findByWindow(current)) previousFocus_ = current;
     XSetInputFocus(dpy_, t.xwin, RevertToPointerRoot, CurrentTime);
     if (pendingFocus_ == t.info.hwnd) pendingFocus_ = 0;
+}
+
+void X11Driver::giveFocusBack(TopLevel& t) {
+    Window current = 0;
+    int revert = 0;
+    XGetInputFocus(dpy_, &current, &revert);
+    Window back = previousFocus_;
+    previousFocus_ = 0;
+    if (current != t.xwin || !back) return;
+    // The application may have closed that window meanwhile.
+    bool viewable = false;
+    {
+        ErrorTrap trap(dpy_);
+        XWindowAttributes a{};
+        viewable = XGetWindowAttributes(dpy_, back, &a) && a.map_state == IsViewable;
+        viewable = trap.clean() && viewable;
+    }
+    if (viewable) XSetInputFocus(dpy_, back, RevertToPointerRoot, CurrentTime);
 }
 
 void X11Driver::mapWindow(TopLevel& t) {
@@ -169,7 +198,8 @@ void X11Driver::mapWindow(TopLevel& t) {
     XMapRaised(dpy_, t.xwin);
     // Without a window manager (and always for the saver) the map happens
     // at once, so focus can follow it; a managed window gets it on MapNotify.
-    if (pendingFocus_ == t.info.hwnd && (t.kind == TopLevel::Kind::Saver || !windowManagerRunning())) focusNow(t);
+    if (pendingFocus_ == t.info.hwnd && (t.kind == TopLevel::Kind::Saver || !windowManagerRunning()))
+        focusNow(t);
 }
 
 void X11Driver::topLevelShown(const TopLevelInfo& info) {
@@ -236,10 +266,12 @@ void X11Driver::topLevelHidden(HWND hwnd) {
     t->shown = false;
     if (pendingFocus_ == hwnd) pendingFocus_ = 0;
     if (!t->xwin) return;
-    if (t->kind == TopLevel::Kind::Managed)
-        XWithdrawWindow(dpy_, t->xwin, screen_);  // tells a window manager too
-    else
+    if (t->kind == TopLevel::Kind::Managed) {
+        XWithdrawWindow(dpy_, t->xwin, screen_);  // tells a window manager too, which then moves the focus
+    } else {
+        giveFocusBack(*t);
         XUnmapWindow(dpy_, t->xwin);
+    }
     XFlush(dpy_);
 }
 

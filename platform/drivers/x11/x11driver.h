@@ -13,6 +13,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 
 #include <array>
 #include <atomic>
@@ -29,8 +30,6 @@
 #include "drivers/driver.h"
 #include "drivers/x11/frameimage.h"
 #include "drivers/x11/pixels.h"
-
-#include <X11/extensions/XInput2.h>
 
 namespace zpm::x11 {
 
@@ -87,6 +86,7 @@ public:
     unsigned long xWindowOf(HWND);
     bool usesSharedMemory() const { return image_.sharedMemory(); }
     void setExposeSink(ExposeSink sink);
+    void sync();
 
 private:
     X11Driver() = default;
@@ -116,6 +116,7 @@ private:
     void setTitle(TopLevel&);
     void mapWindow(TopLevel&);
     void focusNow(TopLevel&);
+    void giveFocusBack(TopLevel&);
     bool windowManagerRunning();
     Rect rowsOf(const RECTL&) const;
 
@@ -153,14 +154,15 @@ private:
     FrameImage image_;
 
     struct Atoms {
-        Atom wmProtocols, wmDeleteWindow, netWmName, utf8String, motifHints, netWmWindowType,
-            netWmTypeDialog, netWmTypeNormal, netWmPid;
+        Atom wmProtocols, wmDeleteWindow, netWmName, utf8String, motifHints, netWmWindowType, netWmTypeDialog,
+            netWmTypeNormal, netWmPid;
     } atoms_{};
 
     std::mutex mu_;
     std::atomic<bool> dead_{false};
     std::map<HWND, TopLevel> tops_;
     HWND pendingFocus_ = 0;
+    Window previousFocus_ = 0;  // another application's focus the saver took
     bool cursorHidden_ = false;
     int hidesOutstanding_ = 0;
     Cursor blankCursor_ = 0;

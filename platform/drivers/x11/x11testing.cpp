@@ -14,6 +14,7 @@ bool CursorHidden(Driver& d) { return Of(d).cursorHidden(); }
 int CursorHidesOutstanding(Driver& d) { return Of(d).cursorHidesOutstanding(); }
 unsigned long XWindowOf(Driver& d, HWND hwnd) { return Of(d).xWindowOf(hwnd); }
 bool UsesSharedMemory(Driver& d) { return Of(d).usesSharedMemory(); }
+void Sync(Driver& d) { Of(d).sync(); }
 void SetExposeSink(Driver& d, std::function<void(const std::vector<Rect>&)> sink) {
     Of(d).setExposeSink(std::move(sink));
 }

@@ -27,6 +27,10 @@ PM_API unsigned long XWindowOf(Driver&, HWND);
 
 PM_API bool UsesSharedMemory(Driver&);
 
+// Returns once the server has carried out every request the driver sent,
+// so another client sees their effect.
+PM_API void Sync(Driver&);
+
 // Where exposed framebuffer areas go instead of the screen's damage.
 PM_API void SetExposeSink(Driver&, std::function<void(const std::vector<Rect>&)>);
 

@@ -5,22 +5,21 @@
 
 #include <atomic>
 #include <cstdio>
-#include <mutex>
 
 namespace zpm::x11 {
 namespace {
 
-std::mutex g_nameMutex;
-std::string g_name;
+// Plain storage: the handlers may run while static destructors do.
+char g_name[256];
 std::atomic<bool> g_reported{false};
 
 // The trap of ErrorTrap: errors of requests from `serial` on are counted.
-std::atomic<bool> g_trapActive{false};
+std::atomic<Display*> g_trapDisplay{nullptr};
 std::atomic<unsigned long> g_trapSerial{0};
 std::atomic<int> g_trapped{0};
 
 int OnError(Display* dpy, XErrorEvent* e) {
-    if (g_trapActive.load() && e->serial >= g_trapSerial.load()) {
+    if (g_trapDisplay.load() == dpy && e->serial >= g_trapSerial.load()) {
         g_trapped.fetch_add(1);
         return 0;
     }
@@ -36,22 +35,14 @@ int OnIOError(Display*) { ExitLostDisplay(); }
 }  // namespace
 
 void InstallErrorHandlers(const std::string& name) {
-    {
-        std::lock_guard<std::mutex> g(g_nameMutex);
-        g_name = name;
-    }
+    std::snprintf(g_name, sizeof g_name, "%s", name.c_str());
     XSetErrorHandler(OnError);
     XSetIOErrorHandler(OnIOError);
 }
 
 void ReportLostDisplay() {
     if (g_reported.exchange(true)) return;
-    std::string name;
-    {
-        std::lock_guard<std::mutex> g(g_nameMutex);
-        name = g_name;
-    }
-    std::fprintf(stderr, "zeplo: lost the X display \"%s\"\n", name.c_str());
+    std::fprintf(stderr, "zeplo: lost the X display \"%s\"\n", g_name);
     std::fflush(stderr);
 }
 
@@ -66,7 +57,7 @@ ErrorTrap::ErrorTrap(Display* dpy) : dpy_(dpy) {
     XSync(dpy_, False);
     g_trapped.store(0);
     g_trapSerial.store(NextRequest(dpy_));
-    g_trapActive.store(true);
+    g_trapDisplay.store(dpy_);
 }
 
 bool ErrorTrap::clean() {
@@ -76,7 +67,7 @@ bool ErrorTrap::clean() {
 
 ErrorTrap::~ErrorTrap() {
     XSync(dpy_, False);
-    g_trapActive.store(false);
+    g_trapDisplay.store(nullptr);
 }
 
 }  // namespace zpm::x11

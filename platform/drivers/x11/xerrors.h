@@ -23,8 +23,8 @@ void ReportLostDisplay();
 // Ends the program because the display is gone.
 [[noreturn]] void ExitLostDisplay();
 
-// Catches the protocol errors of the requests made while it lives, instead
-// of logging them.  Only for the single-threaded set-up of the display.
+// Catches the protocol errors of one display's requests made while it
+// lives, instead of logging them.  One at a time: the driver holds its lock.
 class ErrorTrap {
 public:
     explicit ErrorTrap(Display* dpy);

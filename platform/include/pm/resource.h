@@ -27,9 +27,13 @@ typedef struct _RESOURCETABLE {
  *   static const RESOURCEENTRY entries[] = {{RT_DIALOG, 1000, &dlgMain, sizeof dlgMain}, ...};
  *   ZPM_RESOURCE_TABLE(entries);
  */
+/* Protected, not default, visibility: every binary has a table of this name
+ * and each must see its own (AddressSanitizer also takes same-named default
+ * symbols in a program and its modules for an ODR violation); dlsym still
+ * finds it. */
 #define ZPM_RESOURCE_TABLE(entries)                                                                         \
-    PM_EXTERN_C_BEGIN PM_API extern const RESOURCETABLE ZpmResourceTable;                                   \
-    PM_API extern const RESOURCETABLE ZpmResourceTable = {entries, sizeof(entries) / sizeof((entries)[0])};        \
+    PM_EXTERN_C_BEGIN __attribute__((visibility("protected"))) extern const RESOURCETABLE ZpmResourceTable; \
+    extern const RESOURCETABLE ZpmResourceTable = {entries, sizeof(entries) / sizeof((entries)[0])};        \
     PM_EXTERN_C_END
 
 PM_EXTERN_C_END

@@ -403,7 +403,11 @@ PM_API MRESULT WinSendDlgItemMsg(HWND hwndDlg, USHORT idItem, USHORT msg, MPARAM
 PM_API BOOL WinSetDlgItemText(HWND hwndDlg, USHORT idItem, PCSZ pszText);
 PM_API USHORT WinQueryDlgItemText(HWND hwndDlg, USHORT idItem, SHORT cchBufferMax, PSZ pchBuffer);
 PM_API BOOL WinSetDlgItemShort(HWND hwndDlg, USHORT idItem, USHORT usValue, BOOL fSigned);
-/* FALSE when the text is not a number; *psResult is then left alone. */
+/* FALSE when the text is not a number; *psResult is then left alone.
+ * A number: blanks, an optional sign ("-" only when fSigned, "+" always),
+ * decimal digits, blanks.  "123" -> 123; "-5" -> -5 signed, FALSE unsigned;
+ * "abc", "", "12x" -> FALSE; outside -32768..32767 (signed) or 0..65535
+ * (unsigned, stored as its 16 bits) -> FALSE. */
 PM_API BOOL WinQueryDlgItemShort(HWND hwndDlg, USHORT idItem, PSHORT psResult, BOOL fSigned);
 
 /* WM_CONTROL: mp1 = MPFROM2SHORT(id, notifycode), mp2 = the control's data.

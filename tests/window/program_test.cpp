@@ -1,0 +1,106 @@
+// A whole program driven by an input script: clickdemo runs headless with
+// ZPM_INPUT, and the snapshots its script asks for show what the clicks and
+// keys did.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "pngread.h"
+#include "winfixture.h"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+    bool exited = false;
+    int code = -1;  // exit code, or the signal that ended it
+};
+
+Outcome RunProgram(const std::string& path, const std::vector<std::string>& env) {
+    // Ours first and only once: getenv takes the first of a name.
+    std::vector<std::string> all = env;
+    for (char** e = environ; *e; ++e) {
+        std::string var = *e;
+        bool overridden = false;
+        for (const std::string& o : env) overridden |= var.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0;
+        if (!overridden) all.push_back(var);
+    }
+    std::vector<char*> envp;
+    for (auto& s : all) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::string prog = path;
+    char* argv[] = {prog.data(), nullptr};
+    pid_t pid;
+    if (posix_spawn(&pid, prog.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return {};
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return {};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return {WIFEXITED(status), WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status)};
+}
+
+TEST(WholeProgram, ClicksAndKeysRecolourTheWindow) {
+    const std::string dir = testing::TempDir() + "zpm-clickdemo-" + std::to_string(getpid()) + "/";
+    ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
+    const std::string script = dir + "input.txt";
+    {
+        std::ofstream s(script);
+        s << "# client: screen x 101..499, y 101..378\n"
+             "snapshot " << dir << "a.png\n"
+             "move 200 200\n"
+             "click 1\n"
+             "snapshot " << dir << "b.png\n"
+             "key g\n"
+             "move 300 150\n"
+             "click 2\n"
+             "snapshot " << dir << "c.png\n"
+             "move 200 200\n"
+             "dblclick 1\n"
+             "snapshot " << dir << "d.png\n"
+             "key Escape\n";
+    }
+    Outcome r = RunProgram(CLICKDEMO, {"ZPM_DRIVER=headless", "DISPLAY=", "ZPM_SCREEN=640x480", "ZPM_INPUT=" + script,
+                                   "ZPM_SNAPSHOT_AT_EXIT=" + dir + "exit.png",
+                                   "ZPM_POINTER_SHM=/zeplo-test-" + std::to_string(getpid()) + "-demo"});
+    ASSERT_TRUE(r.exited) << "clickdemo did not end normally: " << r.code;
+    EXPECT_EQ(r.code, 0);
+
+    struct Check {
+        const char* file;
+        int x, y;
+        uint32_t rgb;
+    } checks[] = {
+        {"a.png", 200, 200, 0x0000FF}, {"a.png", 450, 350, 0x0000FF},  // blue at start
+        {"b.png", 200, 200, 0xFF0000}, {"b.png", 450, 350, 0xFF0000},  // red after a click
+        {"c.png", 200, 200, 0x00FF00},                                  // green after "g"
+        {"c.png", 300, 150, 0xFFFFFF}, {"c.png", 304, 154, 0xFFFFFF},  // the square where button 2 went
+        {"c.png", 306, 150, 0x00FF00},
+        {"d.png", 200, 200, 0xFFFF00},                                  // yellow after a double click
+        {"d.png", 300, 150, 0xFFFF00},                                  // repainted whole
+        {"d.png", 50, 50, 0x000000},                                    // the desktop around it
+    };
+    for (const Check& c : checks) {
+        SCOPED_TRACE(testing::Message() << c.file << " " << c.x << "," << c.y);
+        wintest::Picture p;
+        ASSERT_TRUE(wintest::ReadPng(dir + c.file, &p));
+        ASSERT_EQ(p.w, 640);
+        ASSERT_EQ(p.h, 480);
+        EXPECT_EQ(p.at(c.x, c.y), c.rgb);
+    }
+    wintest::Picture end;
+    ASSERT_TRUE(wintest::ReadPng(dir + "exit.png", &end));
+    EXPECT_EQ(end.at(200, 200), 0x000000u);  // the window is gone, the desktop back
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// The screen: snapshots are PNGs of the screen; a top-level window that
+// paints nothing shows the desktop it covers; hiding one gives the desktop
+// picture back and makes the windows below repaint; frames draw their
+// decorations.
+#include <cstdio>
+
+#include "pngread.h"
+#include "winfixture.h"
+
+using namespace wintest;
+using wintest::Picture;
+
+namespace {
+
+std::string TempPng(const char* tag) {
+    return testing::TempDir() + "zpm-" + tag + "-" + std::to_string(getpid()) + ".png";
+}
+
+// Paints the desktop through its presentation space: a checker board of
+// 64-pixel squares in cyan and brown, or one colour.
+constexpr int kSquare = 64;
+void PaintDesktop(LONG a, LONG b) {
+    HPS hps = WinGetPS(HWND_DESKTOP);
+    LONG w = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), h = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    for (LONG y = 0; y < h; y += kSquare)
+        for (LONG x = 0; x < w; x += kSquare) {
+            RECTL r{x, y, x + kSquare, y + kSquare};
+            WinFillRect(hps, &r, ((x + y) / kSquare) & 1 ? b : a);
+        }
+    WinReleasePS(hps);
+}
+
+uint32_t Checker(int x, int y) { return ((x / kSquare + y / kSquare) & 1) ? 0x808000u : 0x00FFFFu; }
+
+// The screen as a snapshot shows it.
+Picture Shot() {
+    std::string path = TempPng("shot");
+    Picture p;
+    EXPECT_TRUE(ZpmTestSnapshot(path.c_str()));
+    EXPECT_TRUE(ReadPng(path, &p));
+    std::remove(path.c_str());
+    return p;
+}
+
+LONG g_fill = CLR_RED;
+MRESULT EXPENTRY FillProc(HWND h, USHORT m, MPARAM a, MPARAM b) {
+    if (m == WM_PAINT) {
+        RECTL r;
+        HPS hps = WinBeginPaint(h, 0, nullptr);
+        WinQueryWindowRect(h, &r);
+        WinFillRect(hps, &r, g_fill);
+        WinEndPaint(hps);
+        TheLog().add({h, m, 0, 0});
+        return nullptr;
+    }
+    return RecordProc(h, m, a, b);
+}
+
+class ScreenTest : public WinTest {
+protected:
+    void SetUp() override {
+        WinTest::SetUp();
+        ASSERT_TRUE(WinRegisterClass(hab_, "Fill", FillProc, 0, 0));
+        W = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+        H = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    }
+    HWND saver(HWND* client, PCSZ cls) {
+        ULONG fcf = FCF_ICON | FCF_TASKLIST;
+        HWND f = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, cls, "", 0, 0, 0, client);
+        made_.push_back(f);
+        WinSetWindowPos(f, 0, 0, 0, SHORT(W), SHORT(H), SWP_SIZE | SWP_MOVE | SWP_HIDE | SWP_ACTIVATE);
+        return f;
+    }
+    LONG W = 0, H = 0;
+};
+
+TEST_F(ScreenTest, SnapshotIsAPngOfTheScreen) {
+    PaintDesktop(CLR_CYAN, CLR_BROWN);
+    std::string path = TempPng("snap");
+    ASSERT_TRUE(ZpmTestSnapshot(path.c_str()));
+    Picture p;
+    ASSERT_TRUE(ReadPng(path, &p));
+    EXPECT_EQ(p.w, W);
+    EXPECT_EQ(p.h, H);
+    for (auto [x, y] : {std::pair{0, 0}, {W - 1, H - 1}, {17, 3}, {W / 2 + 70, H / 3}})
+        EXPECT_EQ(p.at(int(x), int(y)), Checker(int(x), int(y))) << x << "," << y;
+    std::remove(path.c_str());
+    EXPECT_FALSE(ZpmTestSnapshot("/nonexistent-dir/x.png"));
+}
+
+TEST_F(ScreenTest, HidingAFullScreenWindowGivesTheDesktopPictureBack) {
+    PaintDesktop(CLR_CYAN, CLR_BROWN);
+    HWND client = 0;
+    HWND f = saver(&client, "Fill");
+    g_fill = CLR_RED;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        WinShowWindow(f, TRUE);
+        pump();
+        Picture shown = Shot();
+        EXPECT_EQ(shown.at(5, 5), 0xFF0000u);
+        EXPECT_EQ(shown.at(int(W) - 1, int(H) - 1), 0xFF0000u);
+        WinShowWindow(f, FALSE);
+        Picture bare = Shot();
+        for (auto [x, y] : {std::pair{5, 5}, {int(W) - 1, int(H) - 1}, {300, 200}, {70, 10}})
+            EXPECT_EQ(bare.at(x, y), Checker(x, y)) << x << "," << y;
+    }
+}
+
+TEST_F(ScreenTest, AWindowThatPaintsNothingShowsTheDesktopUnderIt) {
+    PaintDesktop(CLR_CYAN, CLR_BROWN);
+    HWND client = 0;
+    HWND f = saver(&client, kRecClass);  // default processing only
+    WinShowWindow(f, TRUE);
+    pump();
+    EXPECT_EQ(Shot().at(40, 100), Checker(40, 100));
+    WinShowWindow(f, FALSE);
+}
+
+TEST_F(ScreenTest, WindowsUncoveredByAHiddenOneRepaint) {
+    PaintDesktop(CLR_DARKGRAY, CLR_DARKGRAY);
+    g_fill = CLR_BLUE;
+    HWND below = WinCreateWindow(HWND_DESKTOP, "Fill", "", WS_VISIBLE, 0, 0, 200, 200, 0, HWND_TOP, 0, nullptr,
+                                 nullptr);
+    made_.push_back(below);
+    pump();
+    g_fill = CLR_GREEN;
+    HWND above = WinCreateWindow(HWND_DESKTOP, "Fill", "", WS_VISIBLE, 100, 100, 200, 200, 0, HWND_TOP, 0, nullptr,
+                                 nullptr);
+    made_.push_back(above);
+    pump();
+    Picture p = Shot();
+    EXPECT_EQ(p.at(150, 150), 0x00FF00u);
+    EXPECT_EQ(p.at(50, 50), 0x0000FFu);
+    TheLog().take();
+    g_fill = CLR_BLUE;
+    WinShowWindow(above, FALSE);
+    EXPECT_EQ(Shot().at(250, 250), 0x808080u);  // bare desktop at once
+    pump();
+    EXPECT_EQ(TheLog().take({WM_PAINT}), (std::vector<Row>{{below, WM_PAINT, 0, 0}}));
+    EXPECT_EQ(Shot().at(150, 150), 0x0000FFu);
+    // Moving a window repaints where it was, too.
+    WinSetWindowPos(below, 0, 300, 0, 0, 0, SWP_MOVE);
+    pump();
+    p = Shot();
+    EXPECT_EQ(p.at(50, 50), 0x808080u);
+    EXPECT_EQ(p.at(350, 50), 0x0000FFu);
+}
+
+TEST_F(ScreenTest, FramesDrawTheirDecorationsAroundTheClient) {
+    PaintDesktop(CLR_DARKGREEN, CLR_DARKGREEN);
+    g_fill = CLR_YELLOW;
+    ULONG fcf = FCF_TITLEBAR | FCF_SIZEBORDER | FCF_SYSMENU;
+    HWND client = 0;
+    HWND f = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "Fill", "Frame", 0, 0, 0, &client);
+    made_.push_back(f);
+    WinSetWindowPos(f, 0, 100, 100, 300, 200, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+    pump();
+    if (const char* keep = std::getenv("ZPM_KEEP_PNG")) ZpmTestSnapshot(keep);
+    Picture p = Shot();
+    EXPECT_EQ(p.at(250, 200), 0xFFFF00u);  // client
+    EXPECT_NE(p.at(101, 200), 0xFFFF00u);  // border
+    EXPECT_NE(p.at(101, 200), 0x008000u);
+    EXPECT_NE(p.at(250, 290), 0xFFFF00u);  // title bar
+    EXPECT_NE(p.at(250, 290), p.at(101, 200));
+    EXPECT_EQ(p.at(99, 200), 0x008000u);   // outside
+}
+
+}  // namespace
