@@ -14,26 +14,23 @@ namespace {
 constexpr char kInputSemName[] = "\\SEM\\INPUT.SEM";
 
 // Open, clear, close; every result is ignored (no host: no semaphore).
-void SignalInput()
-{
+void SignalInput() {
     HSEM sem = 0;
-    if (DosOpenSem(&sem, kInputSemName) != NO_ERROR)
-        return;
+    if (DosOpenSem(&sem, kInputSemName) != NO_ERROR) return;
     DosSemClear(sem);
     DosCloseSem(sem);
 }
 
 // A move counts only when the position differs from the last one seen by
 // any process.  Relaxed atomics: a lost race costs one extra or missed clear.
-void PointerMoved(HAB hab)
-{
+void PointerMoved(HAB hab) {
     POINTL now{};
     WinQueryMsgPos(hab, &now);
     POINTL* last = zephook::LastPosition();
     std::atomic_ref<LONG> lastX(last->x), lastY(last->y);
-    bool changed = lastX.load(std::memory_order_relaxed) != now.x || lastY.load(std::memory_order_relaxed) != now.y;
-    if (changed)
-        SignalInput();
+    bool changed =
+        lastX.load(std::memory_order_relaxed) != now.x || lastY.load(std::memory_order_relaxed) != now.y;
+    if (changed) SignalInput();
     lastX.store(now.x, std::memory_order_relaxed);
     lastY.store(now.y, std::memory_order_relaxed);
 }
@@ -47,17 +44,20 @@ extern "C" {
 
 PM_API BOOL ZEPLOINPUTHOOK(HAB hab, PQMSG pqmsg, USHORT fs);
 
-PM_API BOOL ZEPLOINPUTHOOK(HAB hab, PQMSG pqmsg, USHORT /*fs*/)
-{
-    if (pqmsg == nullptr)
-        return FALSE;
+PM_API BOOL ZEPLOINPUTHOOK(HAB hab, PQMSG pqmsg, USHORT /*fs*/) {
+    if (pqmsg == nullptr) return FALSE;
     switch (pqmsg->msg) {
-    case WM_MOUSEMOVE: PointerMoved(hab); break;
-    case WM_BUTTON1DOWN:
-    case WM_BUTTON2DOWN:
-    case WM_BUTTON3DOWN:
-    case WM_CHAR: SignalInput(); break;
-    default: break;
+        case WM_MOUSEMOVE:
+            PointerMoved(hab);
+            break;
+        case WM_BUTTON1DOWN:
+        case WM_BUTTON2DOWN:
+        case WM_BUTTON3DOWN:
+        case WM_CHAR:
+            SignalInput();
+            break;
+        default:
+            break;
     }
     return FALSE;
 }

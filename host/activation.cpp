@@ -3,9 +3,10 @@
 // activation monitor on the saver window and the pointer, the preview ticker
 // on the configuration dialog.  The logic lives in idlewatch.cpp,
 // monitor.cpp and preview_ticker.cpp.
+#include "activation.h"
+
 #include <cstdlib>
 
-#include "activation.h"
 #include "activation_engine.h"
 
 namespace {
@@ -15,8 +16,7 @@ constexpr USHORT kMonitorStack = 4096;
 constexpr USHORT kTickerStack = 2048;
 constexpr SHORT kFailNameSize = 50;
 
-activation::MonitorState& Monitor()
-{
+activation::MonitorState& Monitor() {
     static activation::MonitorState state;
     return state;
 }
@@ -24,8 +24,7 @@ activation::MonitorState& Monitor()
 LONG PointerLevel() { return WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL); }
 void ShowPointer(BOOL show) { WinShowPointer(HWND_DESKTOP, show); }
 
-USHORT StartProgram(const char* path)
-{
+USHORT StartProgram(const char* path) {
     CHAR failName[kFailNameSize] = {};
     RESULTCODES rc{};
     // No arguments, the host's own environment, detached.
@@ -34,8 +33,7 @@ USHORT StartProgram(const char* path)
 
 // Through the client's presentation space: the frame's own clips its client
 // away, so filling there would leave the desktop picture on screen.
-void BlankSaver(const RECTL& screenRect)
-{
+void BlankSaver(const RECTL& screenRect) {
     HWND target = g_hwndSaverClient != 0 ? g_hwndSaverClient : g_hwndSaver;
     POINTL corners[2] = {{screenRect.xLeft, screenRect.yBottom}, {screenRect.xRight, screenRect.yTop}};
     WinMapWindowPoints(HWND_DESKTOP, target, corners, 2);
@@ -45,8 +43,7 @@ void BlankSaver(const RECTL& screenRect)
     WinReleasePS(hps);
 }
 
-const activation::MonitorIo& MonitorIoForPlatform()
-{
+const activation::MonitorIo& MonitorIoForPlatform() {
     static const activation::MonitorIo io{
         .queryWindowPos = [](SWP* swp) { return WinQueryWindowPos(g_hwndSaver, swp); },
         .queryPointer = [](POINTL* pt) { WinQueryPointerPos(HWND_DESKTOP, pt); },
@@ -57,7 +54,8 @@ const activation::MonitorIo& MonitorIoForPlatform()
         .pointerLevel = PointerLevel,
         .showPointer = ShowPointer,
         .blank = BlankSaver,
-        .postDraw = [](USHORT first) { return WinPostMsg(g_hwndSaver, UM_DRAWFRAME, MPFROMSHORT(first), MPVOID); },
+        .postDraw =
+            [](USHORT first) { return WinPostMsg(g_hwndSaver, UM_DRAWFRAME, MPFROMSHORT(first), MPVOID); },
         .startProgram = StartProgram,
         .beep = [](USHORT hz, USHORT ms) { DosBeep(hz, ms); },
         .nowMs = [] { return DosQueryMilliseconds(); },
@@ -65,8 +63,7 @@ const activation::MonitorIo& MonitorIoForPlatform()
     return io;
 }
 
-const activation::MonitorHost& MonitorHostVariables()
-{
+const activation::MonitorHost& MonitorHostVariables() {
     static const activation::MonitorHost host{
         .idleFlag = &IdleFlag,
         .drawFlags = &DrawFlags,
@@ -81,8 +78,7 @@ const activation::MonitorHost& MonitorHostVariables()
 
 }  // namespace
 
-void IdleWatcher(void)
-{
+void IdleWatcher(void) {
     HSEM sem = 0;
     DosOpenSem(&sem, "\\SEM\\INPUT.SEM");
     const activation::WatcherIo io{
@@ -90,39 +86,32 @@ void IdleWatcher(void)
         .waitSem = [sem](LONG ms) { return DosSemWait(sem, ms); },
         .sleep = [](ULONG ms) { DosSleep(ms); },
     };
-    for (;;)
-        IdleFlag = activation::WatchCycle(IdleLimit, io);
+    for (;;) IdleFlag = activation::WatchCycle(IdleLimit, io);
 }
 
-void ActivationMonitor(void)
-{
+void ActivationMonitor(void) {
     activation::MonitorState& st = Monitor();
     st.frameIntervalMs = activation::FrameIntervalMs(FramesPerSecond());
     const activation::MonitorIo& io = MonitorIoForPlatform();
     const activation::MonitorHost& host = MonitorHostVariables();
     for (;;) {
         ULONG sleepMs = activation::MonitorPass(st, host, io);
-        if (sleepMs != 0)
-            DosSleep(sleepMs);
+        if (sleepMs != 0) DosSleep(sleepMs);
     }
 }
 
-void PreviewTicker(void)
-{
+void PreviewTicker(void) {
     auto parentOf = [](HWND hwnd) { return WinQueryWindow(hwnd, QW_PARENT, FALSE); };
     auto post = [](HWND dlg) { WinPostMsg(dlg, UM_PREVIEWTICK, MPVOID, MPVOID); };
-    for (;;)
-        DosSleep(activation::PreviewTick(g_hwndPreview, parentOf, post));
+    for (;;) DosSleep(activation::PreviewTick(g_hwndPreview, parentOf, post));
 }
 
-void CreatePreviewTicker(void)
-{
+void CreatePreviewTicker(void) {
     DosCreateThread(PreviewTicker, &g_tidPreview, kTickerStack);
     DosSuspendThread(g_tidPreview);
 }
 
-void StartWorkers(void)
-{
+void StartWorkers(void) {
     DosCreateThread(IdleWatcher, &g_tidIdleWatcher, kWatcherStack);
     DosCreateThread(ActivationMonitor, &g_tidMonitor, kMonitorStack);
     DosSetPrty(PRTYS_THREAD, PRTYC_IDLETIME, 10, g_tidMonitor);
@@ -131,22 +120,19 @@ void StartWorkers(void)
     DosSetPrty(PRTYS_THREAD, PRTYC_IDLETIME, 20, pi.tid);
 }
 
-void SuspendWorkers(void)
-{
+void SuspendWorkers(void) {
     DosSuspendThread(g_tidMonitor);
     DosSuspendThread(g_tidIdleWatcher);
 }
 
 void SuspendMonitor(void) { DosSuspendThread(g_tidMonitor); }
 
-void ResumeMonitor(void)
-{
+void ResumeMonitor(void) {
     Monitor().restart.store(true);
     DosResumeThread(g_tidMonitor);
 }
 
-void HideSaver(void)
-{
+void HideSaver(void) {
     if (WinIsWindowVisible(g_hwndSaver)) {
         WinShowWindow(g_hwndSaver, FALSE);
         RestorePointer();
@@ -157,8 +143,8 @@ void RestorePointer(void) { activation::RestorePointerWith(PointerLevel, ShowPoi
 
 void DrawFrameServed(void) { Monitor().requestPending.store(false); }
 
-unsigned FramesPerSecond(void)
-{
-    static const unsigned fps = activation::ParseFramesPerSecond(std::getenv("ZEPLO_FPS"), kDefaultFramesPerSecond);
+unsigned FramesPerSecond(void) {
+    static const unsigned fps =
+        activation::ParseFramesPerSecond(std::getenv("ZEPLO_FPS"), kDefaultFramesPerSecond);
     return fps;
 }

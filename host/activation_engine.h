@@ -65,12 +65,12 @@ struct MonitorState {
     bool rectPending = true;
     bool firstActivation = true;
     bool programStarted = false;
-    bool firstFrameOwed = false;     // shown, and no first-frame request served yet
-    bool inFlightIsFirst = false;    // the request in flight carries DF_FIRSTFRAME
-    bool posted = false;             // a request was posted since the window was shown
+    bool firstFrameOwed = false;   // shown, and no first-frame request served yet
+    bool inFlightIsFirst = false;  // the request in flight carries DF_FIRSTFRAME
+    bool posted = false;           // a request was posted since the window was shown
     ULONG postedAtMs = 0;
     ULONG nextDueMs = 0;
-    ULONG frameIntervalMs = 0;       // 0 = no pacing
+    ULONG frameIntervalMs = 0;  // 0 = no pacing
     std::atomic<bool> requestPending{false};
     std::atomic<bool> restart{false};  // set while suspended: the next pass starts afresh
 };
@@ -81,7 +81,8 @@ ULONG MonitorPass(MonitorState& st, const MonitorHost& host, const MonitorIo& io
 // Hide the window if visible and restore the pointer; true when it was visible.
 bool Deactivate(MonitorState& st, const MonitorIo& io);
 
-void RestorePointerWith(const std::function<LONG()>& pointerLevel, const std::function<void(BOOL)>& showPointer);
+void RestorePointerWith(const std::function<LONG()>& pointerLevel,
+                        const std::function<void(BOOL)>& showPointer);
 
 // Frames per second from a ZEPLO_FPS text (nullptr = unset); a bad text gives
 // the default and a message on stderr.  Interval 0 = no pacing.

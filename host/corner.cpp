@@ -11,14 +11,18 @@ bool DiffIsOne(LONG high, LONG low) { return static_cast<ULONG>(high) - static_c
 
 }  // namespace
 
-BYTE CornerTestIn(const RECTL& r, BYTE corner, LONG x, LONG y)
-{
+BYTE CornerTestIn(const RECTL& r, BYTE corner, LONG x, LONG y) {
     switch (corner) {
-    case 0: return x == r.xLeft && DiffIsOne(r.yTop, y);
-    case 1: return DiffIsOne(r.xRight, x) && DiffIsOne(r.yTop, y);
-    case 2: return DiffIsOne(r.xRight, x) && y == r.yBottom;
-    case 3: return x == r.xLeft && y == r.yBottom;
-    default: return 0;
+        case 0:
+            return x == r.xLeft && DiffIsOne(r.yTop, y);
+        case 1:
+            return DiffIsOne(r.xRight, x) && DiffIsOne(r.yTop, y);
+        case 2:
+            return DiffIsOne(r.xRight, x) && y == r.yBottom;
+        case 3:
+            return x == r.xLeft && y == r.yBottom;
+        default:
+            return 0;
     }
 }
 

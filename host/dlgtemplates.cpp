@@ -31,16 +31,16 @@ const DLGITEM kMainItems[] = {
 };
 
 const DLGITEM kAboutItems[] = {
-    {WC_STATIC, "About Zeplo! v2.0...", ABOUT_TITLE, 8, 124, kInner, 10, kCentred},
+    {WC_STATIC, "About Zeplo! v2.0...", ABOUT_TITLE, 8, 118, kInner, 10, kCentred},
     {WC_STATIC,
      "Zeplo! is written in C++20 and built with CMake, Ninja, GCC and Clang. It runs on a small "
      "window system of its own that draws with FreeType and shows on X11, and it is tested with "
      "GoogleTest under AddressSanitizer.",
-     ABOUT_TOOLS, 8, 76, kInner, 42, kWrapped},
+     ABOUT_TOOLS, 8, 70, kInner, 42, kWrapped},
     {WC_STATIC,
      "Many thanks to everyone who tested the earlier versions, told us what broke and asked for "
      "what was missing: this version is better for it.",
-     ABOUT_THANKS, 8, 32, kInner, 34, kWrapped},
+     ABOUT_THANKS, 8, 30, kInner, 34, kWrapped},
     {WC_BUTTON, "~OK", ABOUT_OK, kCentreButtonX, 8, kButtonCx, kButtonCy, kDefaultButton | WS_GROUP},
 };
 
@@ -63,6 +63,6 @@ constexpr USHORT Count(const DLGITEM (&)[N]) {
 extern const DLGTEMPLATE kDlgMain = {
     "", IDD_MAIN, 0, 0, kWidth, 106, kDialogStyle, kDialogFrame, kMainItems, Count(kMainItems)};
 extern const DLGTEMPLATE kDlgAbout = {
-    "", IDD_ABOUT, 0, 0, kWidth, 142, kDialogStyle, kDialogFrame, kAboutItems, Count(kAboutItems)};
+    "", IDD_ABOUT, 0, 0, kWidth, 134, kDialogStyle, kDialogFrame, kAboutItems, Count(kAboutItems)};
 extern const DLGTEMPLATE kDlgTimeoutWarn = {
     "", IDD_TIMEOUTWARN, 0, 0, kWidth, 100, kDialogStyle, kDialogFrame, kTimeoutWarnItems, Count(kTimeoutWarnItems)};

@@ -45,7 +45,8 @@ constexpr Canvas Picture() {
     c.fill(12, 4, 19, 7, 0x606060);     // stand
     c.fill(7, 2, 24, 3, 0x808080);      // foot
     const uint32_t colours[] = {0xFF4040, 0xFFFF40, 0x40FF40, 0x40FFFF, 0x6060FF, 0xFF40FF};
-    for (int i = 0; i < 6; ++i) c.line(5 + 3 * i, 11 + i, 26 - 2 * i, 26 - 3 * i, colours[i]);
+    // A flex ribbon: both ends of the line drift a little from one to the next.
+    for (int i = 0; i < 6; ++i) c.line(5 + 2 * i, 12 + i, 14 + 2 * i, 26 - i, colours[i]);
     return c;
 }
 

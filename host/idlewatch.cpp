@@ -6,21 +6,17 @@
 
 namespace activation {
 
-BYTE WatchCycle(const volatile ULONG& idleLimit, const WatcherIo& io)
-{
+BYTE WatchCycle(const volatile ULONG& idleLimit, const WatcherIo& io) {
     ULONG count = 0;
     io.setSem();
     for (;;) {
         USHORT rc = io.waitSem(kTickMs);
-        if (rc == NO_ERROR)
-            break;
+        if (rc == NO_ERROR) break;
         // A wait that fails at once (semaphore gone) must still take a tick,
         // or the watcher would spin and the limit would pass in no time.
-        if (rc != ERROR_SEM_TIMEOUT)
-            io.sleep(kTickMs);
+        if (rc != ERROR_SEM_TIMEOUT) io.sleep(kTickMs);
         ULONG kept = count++;
-        if (kept >= idleLimit)
-            break;
+        if (kept >= idleLimit) break;
     }
     return count >= idleLimit ? 1 : 0;
 }

@@ -18,8 +18,7 @@ namespace {
 
 bool Elapsed(ULONG now, ULONG since, ULONG ms) { return now - since >= ms; }
 
-void RefreshRect(MonitorState& st, const MonitorHost& host, const MonitorIo& io)
-{
+void RefreshRect(MonitorState& st, const MonitorHost& host, const MonitorIo& io) {
     SWP swp{};
     io.queryWindowPos(&swp);
     // 16-bit sums, widened with sign.
@@ -30,11 +29,9 @@ void RefreshRect(MonitorState& st, const MonitorHost& host, const MonitorIo& io)
     st.rectPending = false;
 }
 
-void StartProgramIfDue(MonitorState& st, const MonitorHost& host, const MonitorIo& io)
-{
+void StartProgramIfDue(MonitorState& st, const MonitorHost& host, const MonitorIo& io) {
     BYTE opts = *host.hostOptions;
-    if (!(opts & HO_RUNPGM) || !((opts & HO_RUNEVERY) || st.firstActivation) || st.programStarted)
-        return;
+    if (!(opts & HO_RUNPGM) || !((opts & HO_RUNEVERY) || st.firstActivation) || st.programStarted) return;
     st.programStarted = true;
     if (io.startProgram(host.programPath) != NO_ERROR) {
         io.beep(2000, 25);
@@ -43,28 +40,23 @@ void StartProgramIfDue(MonitorState& st, const MonitorHost& host, const MonitorI
     }
 }
 
-void ShowSaver(MonitorState& st, const MonitorHost& host, const MonitorIo& io)
-{
+void ShowSaver(MonitorState& st, const MonitorHost& host, const MonitorIo& io) {
     io.show();
     *host.drawFlags = *host.drawFlags | DF_FIRSTFRAME;
     st.firstFrameOwed = true;
     st.inFlightIsFirst = false;
     st.posted = false;
-    if (io.pointerLevel() == 0)
-        io.showPointer(FALSE);
+    if (io.pointerLevel() == 0) io.showPointer(FALSE);
     io.toTop();
-    if (!(*host.drawFlags & DF_RANDOM) && !(*host.hostOptions & HO_NOCLEAR))
-        io.blank(*host.saverRect);
+    if (!(*host.drawFlags & DF_RANDOM) && !(*host.hostOptions & HO_NOCLEAR)) io.blank(*host.saverRect);
 }
 
 // Posts the next draw request when the last one was served and the pace
 // allows; otherwise says how long to wait.
-ULONG PostWhenDue(MonitorState& st, const MonitorHost& host, const MonitorIo& io)
-{
+ULONG PostWhenDue(MonitorState& st, const MonitorHost& host, const MonitorIo& io) {
     ULONG now = io.nowMs();
     if (st.requestPending.load()) {
-        if (!Elapsed(now, st.postedAtMs, kLostRequestMs))
-            return kServedPollMs;
+        if (!Elapsed(now, st.postedAtMs, kLostRequestMs)) return kServedPollMs;
         // Never served (lost with a window or a queue): post it again.
     } else if (st.inFlightIsFirst) {
         st.firstFrameOwed = false;
@@ -74,8 +66,7 @@ ULONG PostWhenDue(MonitorState& st, const MonitorHost& host, const MonitorIo& io
         return std::min<ULONG>(st.nextDueMs - now, kActiveSliceMs);
 
     USHORT first = st.firstFrameOwed ? DF_FIRSTFRAME : 0;
-    if (!first)
-        *host.drawFlags = *host.drawFlags & ~DF_FIRSTFRAME;
+    if (!first) *host.drawFlags = *host.drawFlags & ~DF_FIRSTFRAME;
     st.requestPending.store(true);
     if (!io.postDraw(first)) {
         // A full queue: try again shortly.
@@ -97,8 +88,8 @@ ULONG PostWhenDue(MonitorState& st, const MonitorHost& host, const MonitorIo& io
 
 }  // namespace
 
-void RestorePointerWith(const std::function<LONG()>& pointerLevel, const std::function<void(BOOL)>& showPointer)
-{
+void RestorePointerWith(const std::function<LONG()>& pointerLevel,
+                        const std::function<void(BOOL)>& showPointer) {
     LONG level;
     do {
         level = pointerLevel();
@@ -106,10 +97,8 @@ void RestorePointerWith(const std::function<LONG()>& pointerLevel, const std::fu
     } while (level != 0);
 }
 
-bool Deactivate(MonitorState& st, const MonitorIo& io)
-{
-    if (!io.isVisible())
-        return false;
+bool Deactivate(MonitorState& st, const MonitorIo& io) {
+    if (!io.isVisible()) return false;
     io.hide();
     RestorePointerWith(io.pointerLevel, io.showPointer);
     st.programStarted = false;
@@ -117,8 +106,7 @@ bool Deactivate(MonitorState& st, const MonitorIo& io)
     return true;
 }
 
-ULONG MonitorPass(MonitorState& st, const MonitorHost& host, const MonitorIo& io)
-{
+ULONG MonitorPass(MonitorState& st, const MonitorHost& host, const MonitorIo& io) {
     if (st.restart.exchange(false)) {
         // The window was hidden while the monitor was suspended: that
         // activation is over, and what was in flight is gone with it.
@@ -127,8 +115,7 @@ ULONG MonitorPass(MonitorState& st, const MonitorHost& host, const MonitorIo& io
         st.inFlightIsFirst = false;
         st.requestPending.store(false);
     }
-    if (st.rectPending)
-        RefreshRect(st, host, io);
+    if (st.rectPending) RefreshRect(st, host, io);
 
     POINTL pt{};
     io.queryPointer(&pt);
@@ -142,17 +129,13 @@ ULONG MonitorPass(MonitorState& st, const MonitorHost& host, const MonitorIo& io
 
     StartProgramIfDue(st, host, io);
     st.firstActivation = false;
-    if (inActivate)
-        *host.idleFlag = 1;
-    if (!io.isVisible())
-        ShowSaver(st, host, io);
+    if (inActivate) *host.idleFlag = 1;
+    if (!io.isVisible()) ShowSaver(st, host, io);
     return PostWhenDue(st, host, io);
 }
 
-unsigned ParseFramesPerSecond(const char* text, unsigned defaultFps)
-{
-    if (text == nullptr)
-        return defaultFps;
+unsigned ParseFramesPerSecond(const char* text, unsigned defaultFps) {
+    if (text == nullptr) return defaultFps;
     char* end = nullptr;
     errno = 0;
     unsigned long v = std::strtoul(text, &end, 10);

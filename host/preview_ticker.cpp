@@ -5,10 +5,9 @@
 
 namespace activation {
 
-ULONG PreviewTick(HWND preview, const std::function<HWND(HWND)>& parentOf, const std::function<void(HWND)>& post)
-{
-    if (preview != 0)
-        post(parentOf(preview));
+ULONG PreviewTick(HWND preview, const std::function<HWND(HWND)>& parentOf,
+                  const std::function<void(HWND)>& post) {
+    if (preview != 0) post(parentOf(preview));
     return kPreviewTickMs;
 }
 

@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
     // Title bar, system menu, menu, sizing border, min/max, shell position,
     // task list.  The menu resource 256 is not carried; the frame goes without.
     ULONG flCreate = 0x0C3F;
-    hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0L, &flCreate, "PtrFind", nullptr, 0L, 0, ID_PTRFIND,
-                                   &hwndClient);
+    hwndFrame =
+        WinCreateStdWindow(HWND_DESKTOP, 0L, &flCreate, "PtrFind", nullptr, 0L, 0, ID_PTRFIND, &hwndClient);
 
     WinDlgBox(HWND_DESKTOP, NULLHANDLE, PtrFindDlgProc, 0, IDD_PTRFIND, nullptr);
 

@@ -15,8 +15,16 @@ const DLGITEM kItems[] = {
 };
 
 const DLGTEMPLATE kDialog = {
-    "", IDD_PTRFIND, 17, 80, 218, 44, WS_VISIBLE | WS_SAVEBITS, FCF_DLGBORDER,
-    kItems, sizeof kItems / sizeof kItems[0],
+    "",
+    IDD_PTRFIND,
+    17,
+    80,
+    218,
+    44,
+    WS_VISIBLE | WS_SAVEBITS,
+    FCF_DLGBORDER,
+    kItems,
+    sizeof kItems / sizeof kItems[0],
 };
 
 const RESOURCEENTRY kResources[] = {

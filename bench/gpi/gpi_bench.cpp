@@ -1,15 +1,12 @@
 // gpi_bench — drawing speed on a 1920 × 1080 memory bitmap and on the
-// (headless) screen of that size: lines, filled boxes, ellipses, blits and
-// text, the work one animation frame does.
+// headless screen (run with ZPM_DRIVER=headless ZPM_SCREEN=1920x1080):
+// lines, filled boxes, ellipses, blits and text, the work one animation
+// frame does.
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 #include "pm/pm.h"
 
 namespace {
-
-const int kScreen = setenv("ZPM_SCREEN", "1920x1080", 0);
 
 struct Mem {
     HDC hdc;
@@ -31,10 +28,7 @@ struct Mem {
     }
 };
 
-HPS Target(benchmark::State& st, Mem& mem) {
-    (void)kScreen;
-    return st.range(0) ? WinGetPS(HWND_DESKTOP) : mem.hps;
-}
+HPS Target(benchmark::State& st, Mem& mem) { return st.range(0) ? WinGetPS(HWND_DESKTOP) : mem.hps; }
 
 uint32_t Next(uint32_t& s) {
     s = s * 214013u + 2531011u;
@@ -46,7 +40,8 @@ void Lines(benchmark::State& st) {
     HPS hps = Target(st, mem);
     uint32_t seed = 1;
     for (auto _ : st) {
-        POINTL a{LONG(Next(seed) % 1920), LONG(Next(seed) % 1080)}, b{LONG(Next(seed) % 1920), LONG(Next(seed) % 1080)};
+        POINTL a{LONG(Next(seed) % 1920), LONG(Next(seed) % 1080)},
+            b{LONG(Next(seed) % 1920), LONG(Next(seed) % 1080)};
         GpiSetColor(hps, LONG(Next(seed) % 16));
         GpiMove(hps, &a);
         GpiLine(hps, &b);

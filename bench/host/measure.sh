@@ -19,7 +19,7 @@ ZPID=""
 cleanup() {
     [ -n "$ZPID" ] && kill "$ZPID" 2>/dev/null && wait "$ZPID" 2>/dev/null || true
     [ -n "$XPID" ] && kill "$XPID" 2>/dev/null && wait "$XPID" 2>/dev/null || true
-    rm -rf "$TMP"
+    rm -rf "$TMP" "/dev/shm/zeplo-measure-$$"
 }
 trap cleanup EXIT INT TERM
 
@@ -51,13 +51,13 @@ start_zeplo() {
     USER_INI="$TMP/user.ini" LIBPATH="$BUILD/lib/zeplo" ZPM_DRIVER=x11 ZEPHOOK_SHM="/zeplo-measure-$$" \
         "$BUILD/bin/zeplo" "$@" 2>>"$TMP/zeplo.log" &
     ZPID=$!
-    sleep 3
 }
 stop_zeplo() { kill "$ZPID"; wait "$ZPID" 2>/dev/null || true; ZPID=""; }
 
 echo "display $DISPLAY, 1024x768, ZEPLO_FPS=${ZEPLO_FPS:-default}"
 
 start_zeplo /N /T1800
+sleep 3
 a=$(cputicks "$ZPID"); xa=$(cputicks "$XPID")
 sleep 10
 b=$(cputicks "$ZPID"); xb=$(cputicks "$XPID")
@@ -65,11 +65,13 @@ stop_zeplo
 awk -v d=$((b - a)) -v x=$((xb - xa)) -v t="$TICK" 'BEGIN {
     printf "inactive: %.0f ms of processor time per minute (X server %.0f ms)\n", d * 1000 / t * 6, x * 1000 / t * 6 }'
 
+# Latency first: each round starts from a fresh activation (see hide_latency.cpp).
 start_zeplo /N /T1
+"$BUILD/bench/zeplo-hide-latency" 7 204060
+sleep 3
 a=$(cputicks "$ZPID"); xa=$(cputicks "$XPID")
 sleep 5
 b=$(cputicks "$ZPID"); xb=$(cputicks "$XPID")
 awk -v d=$((b - a)) -v x=$((xb - xa)) -v t="$TICK" 'BEGIN {
     printf "active flex: %.0f ms of processor time per second (X server %.0f ms)\n", d * 1000 / t / 5, x * 1000 / t / 5 }'
-"$BUILD/bench/zeplo-hide-latency" 7 204060
 stop_zeplo

@@ -4,11 +4,10 @@
 // event; every platform call passes the park point; the host and modules
 // read profile records at start-up.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
-
-#include <unistd.h>
 
 #include "pm/dos.h"
 #include "pm/prf.h"

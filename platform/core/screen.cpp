@@ -12,9 +12,11 @@ struct ScreenState {
     void (*wake)() = nullptr;
 };
 
+// Never destroyed: the presenter thread may still take damage while the
+// process runs its exit handlers.
 ScreenState& State() {
-    static ScreenState s;
-    return s;
+    static ScreenState* s = new ScreenState;
+    return *s;
 }
 
 // Merges overlapping or touching rectangles so a busy frame sends few.

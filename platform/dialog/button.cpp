@@ -32,13 +32,18 @@ ULONG KindBits(HWND h) { return StyleOf(h) & 0x000F; }
 Kind KindOf(HWND h) {
     switch (KindBits(h)) {
         case BS_CHECKBOX:
-        case BS_AUTOCHECKBOX: return Kind::Check;
+        case BS_AUTOCHECKBOX:
+            return Kind::Check;
         case BS_RADIOBUTTON:
-        case BS_AUTORADIOBUTTON: return Kind::Radio;
+        case BS_AUTORADIOBUTTON:
+            return Kind::Radio;
         case BS_3STATE:
-        case BS_AUTO3STATE: return Kind::ThreeState;
-        case BS_USERBUTTON: return Kind::User;
-        default: return Kind::Push;
+        case BS_AUTO3STATE:
+            return Kind::ThreeState;
+        case BS_USERBUTTON:
+            return Kind::User;
+        default:
+            return Kind::Push;
     }
 }
 
@@ -52,8 +57,12 @@ void Click(HWND h, Button& b) {
     if (!WinIsWindowEnabled(h)) return;
     ULONG style = StyleOf(h);
     switch (KindBits(h)) {
-        case BS_AUTOCHECKBOX: SetCheck(h, b, b.check ? 0 : 1); break;
-        case BS_AUTO3STATE: SetCheck(h, b, USHORT((b.check + 1) % 3)); break;
+        case BS_AUTOCHECKBOX:
+            SetCheck(h, b, b.check ? 0 : 1);
+            break;
+        case BS_AUTO3STATE:
+            SetCheck(h, b, USHORT((b.check + 1) % 3));
+            break;
         case BS_AUTORADIOBUTTON:
             for (HWND o : GroupOf(h)) {
                 if (o != h && KindBits(o) == BS_AUTORADIOBUTTON)
@@ -61,7 +70,8 @@ void Click(HWND h, Button& b) {
             }
             SetCheck(h, b, 1);
             break;
-        default: break;
+        default:
+            break;
     }
     if (KindOf(h) != Kind::Push) {
         NotifyOwner(h, BN_CLICKED, MPFROMHWND(h));
@@ -83,7 +93,8 @@ bool ShowsAsDefault(HWND h, ULONG style) {
     if (HasFocus(h)) return true;
     if (!(style & BS_DEFAULT)) return false;
     HWND f = WinQueryFocus(HWND_DESKTOP, FALSE);
-    bool focusOnOtherPush = f && f != h && WinQueryWindow(f, QW_PARENT, FALSE) == WinQueryWindow(h, QW_PARENT, FALSE) &&
+    bool focusOnOtherPush = f && f != h &&
+                            WinQueryWindow(f, QW_PARENT, FALSE) == WinQueryWindow(h, QW_PARENT, FALSE) &&
                             (DlgCodeOf(f) & DLGC_PUSHBUTTON);
     return !focusOnOtherPush;
 }
@@ -170,7 +181,8 @@ void PaintCheck(HWND h, HPS hps, const RECTL& rc, const Button& b, const std::st
         return;
     }
     RECTL tr{box.xRight + 5, rc.yBottom, rc.xRight, rc.yTop};
-    look::Text(hps, text, tr, enabled ? look::kText : look::kGrayText, look::kFace, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
+    look::Text(hps, text, tr, enabled ? look::kText : look::kGrayText, look::kFace,
+               DT_LEFT | DT_VCENTER | DT_MNEMONIC);
     if (HasFocus(h)) {
         LONG w = std::min<LONG>(look::TextWidth(hps, text) + 4, tr.xRight - tr.xLeft + 2);
         LONG cy = (rc.yBottom + rc.yTop) / 2;
@@ -185,9 +197,15 @@ void Paint(HWND h, const Button& b) {
     WinQueryWindowRect(h, &rc);
     std::string text = WindowText(h);
     switch (KindOf(h)) {
-        case Kind::Push: PaintPush(h, hps, rc, b, text); break;
-        case Kind::User: look::Fill(hps, rc, look::kFace); break;
-        default: PaintCheck(h, hps, rc, b, text); break;
+        case Kind::Push:
+            PaintPush(h, hps, rc, b, text);
+            break;
+        case Kind::User:
+            look::Fill(hps, rc, look::kFace);
+            break;
+        default:
+            PaintCheck(h, hps, rc, b, text);
+            break;
     }
     WinEndPaint(hps);
 }
@@ -196,8 +214,10 @@ USHORT DlgCode(HWND h) {
     switch (KindOf(h)) {
         case Kind::Push:
             return DLGC_BUTTON | DLGC_PUSHBUTTON | ((StyleOf(h) & BS_DEFAULT) ? DLGC_DEFAULT : 0);
-        case Kind::Radio: return DLGC_BUTTON | DLGC_RADIOBUTTON;
-        default: return DLGC_BUTTON | DLGC_CHECKBOX;
+        case Kind::Radio:
+            return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        default:
+            return DLGC_BUTTON | DLGC_CHECKBOX;
     }
 }
 

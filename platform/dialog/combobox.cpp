@@ -21,11 +21,11 @@ constexpr USHORT kListId = 0x00F1, kEntryId = 0x00F2;
 
 struct Combo {
     bool initialised = false;
-    SWP full{};          // the template's box, in the parent's coordinates
-    LONG lineHeight = 0; // the closed height
+    SWP full{};           // the template's box, in the parent's coordinates
+    LONG lineHeight = 0;  // the closed height
     HWND list = 0, entry = 0;
     bool open = false;
-    HWND behind = 0;     // the sibling above it before it was raised
+    HWND behind = 0;  // the sibling above it before it was raised
 };
 
 StateTable<Combo>& Combos() {
@@ -40,9 +40,11 @@ LONG ButtonWidth(const Combo& c) { return std::max<LONG>(c.lineHeight, 16); }
 void Place(HWND h, Combo& c) {
     LONG cx = c.full.cx, lh = c.lineHeight;
     LONG cy = c.open ? c.full.cy : lh;
-    WinSetWindowPos(h, 0, c.full.x, SHORT(c.full.y + c.full.cy - cy), SHORT(cx), SHORT(cy), SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(h, 0, c.full.x, SHORT(c.full.y + c.full.cy - cy), SHORT(cx), SHORT(cy),
+                    SWP_MOVE | SWP_SIZE);
     if (c.entry)
-        WinSetWindowPos(c.entry, 0, 0, SHORT(cy - lh), SHORT(cx - ButtonWidth(c)), SHORT(lh), SWP_MOVE | SWP_SIZE);
+        WinSetWindowPos(c.entry, 0, 0, SHORT(cy - lh), SHORT(cx - ButtonWidth(c)), SHORT(lh),
+                        SWP_MOVE | SWP_SIZE);
     WinSetWindowPos(c.list, 0, 0, 0, SHORT(cx), SHORT(std::max<LONG>(cy - lh, 0)),
                     SWP_MOVE | SWP_SIZE | (c.open ? SWP_SHOW : SWP_HIDE));
 }
@@ -52,11 +54,13 @@ void Init(HWND h, Combo& c) {
     c.initialised = true;
     WinQueryWindowPos(h, &c.full);
     c.lineHeight = std::min<LONG>(look::SystemFont().height() + 8, std::max<LONG>(c.full.cy, 1));
-    c.list = WinCreateWindow(h, WC_LISTBOX, "", 0, 0, 0, c.full.cx, 0, h, HWND_TOP, kListId, nullptr, nullptr);
+    c.list =
+        WinCreateWindow(h, WC_LISTBOX, "", 0, 0, 0, c.full.cx, 0, h, HWND_TOP, kListId, nullptr, nullptr);
     WinSendMsg(c.list, ZM_COMBOLISTCLICK, MPFROMSHORT(TRUE), MPVOID);
     if (IsDropDown(h))
-        c.entry = WinCreateWindow(h, WC_ENTRYFIELD, WindowText(h).c_str(), WS_VISIBLE | ES_MARGIN | ES_AUTOSCROLL, 0,
-                                  0, 0, 0, h, HWND_TOP, kEntryId, nullptr, nullptr);
+        c.entry =
+            WinCreateWindow(h, WC_ENTRYFIELD, WindowText(h).c_str(), WS_VISIBLE | ES_MARGIN | ES_AUTOSCROLL,
+                            0, 0, 0, 0, h, HWND_TOP, kEntryId, nullptr, nullptr);
     Place(h, c);
 }
 
@@ -75,7 +79,8 @@ std::string SelectedText(const Combo& c) {
 void SyncText(HWND h, Combo& c) {
     std::string t = SelectedText(c);
     if (c.entry) {
-        if (!t.empty() || SHORT(SHORT1FROMMR(WinSendMsg(c.list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID))) >= 0)
+        if (!t.empty() ||
+            SHORT(SHORT1FROMMR(WinSendMsg(c.list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID))) >= 0)
             WinSetWindowText(c.entry, t.c_str());
         return;
     }
@@ -99,7 +104,8 @@ void Show(HWND h, Combo& c, bool open) {
         c.open = false;
         Place(h, c);
         // Back to its place in the z-order, which is the tab order.
-        WinSetWindowPos(h, c.behind && WinIsWindow(0, c.behind) ? c.behind : HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+        WinSetWindowPos(h, c.behind && WinIsWindow(0, c.behind) ? c.behind : HWND_TOP, 0, 0, 0, 0,
+                        SWP_ZORDER);
         if (hadFocus) FocusSelf(h, c);
     }
     Redraw(h);
@@ -121,7 +127,8 @@ void Paint(HWND h, Combo& c) {
         bool focus = HasFocus(h);
         std::string t = WindowText(h);
         if (focus && !t.empty()) {
-            RECTL hl{tr.xLeft - 1, tr.yBottom, std::min(tr.xLeft + look::TextWidth(hps, t) + 3, tr.xRight), tr.yTop};
+            RECTL hl{tr.xLeft - 1, tr.yBottom, std::min(tr.xLeft + look::TextWidth(hps, t) + 3, tr.xRight),
+                     tr.yTop};
             look::Fill(hps, hl, look::kSelection);
             look::Text(hps, t, RECTL{tr.xLeft + 1, tr.yBottom, tr.xRight, tr.yTop}, look::kSelectionText,
                        look::kSelection, DT_LEFT | DT_VCENTER);
@@ -136,7 +143,8 @@ void Paint(HWND h, Combo& c) {
     look::Bevel3D(hps, btn, c.open ? look::Bevel::Sunken : look::Bevel::Raised);
     LONG cx = (btn.xLeft + btn.xRight) / 2, cy = (btn.yBottom + btn.yTop) / 2;
     LONG s = std::max<LONG>(3, bw / 4);
-    for (LONG k = 0; k < s; ++k) look::HLine(hps, cx - (s - 1 - k), cx + (s - 1 - k), cy + s / 2 - k, look::kDark);
+    for (LONG k = 0; k < s; ++k)
+        look::HLine(hps, cx - (s - 1 - k), cx + (s - 1 - k), cy + s / 2 - k, look::kDark);
     look::HLine(hps, cx - s + 1, cx + s - 1, cy - s / 2 - 2, look::kDark);
     WinEndPaint(hps);
 }
@@ -220,7 +228,8 @@ MRESULT EXPENTRY ComboBoxWndProc(HWND h, USHORT msg, MPARAM mp1, MPARAM mp2) {
                         if (c->open && f != h && f != c->entry && f != c->list) Show(h, *c, false);
                         break;
                     }
-                    default: break;
+                    default:
+                        break;
                 }
             } else if (id == kEntryId && code == EN_CHANGE) {
                 std::string t = WindowText(c->entry);

@@ -94,13 +94,15 @@ bool Key(HWND dlg, USHORT fs, USHORT chr, USHORT vk) {
             }
             case VK_F4:
                 if (alt) {
-                    WinSendMsg(dlg, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+                    WinSendMsg(dlg, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE),
+                               MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
                     return true;
                 }
                 break;
             case VK_SPACE:
                 if (alt) {
-                    if (HWND m = WinWindowFromID(dlg, FID_SYSMENU)) WinSendMsg(m, ZM_SHOWSYSMENU, MPVOID, MPVOID);
+                    if (HWND m = WinWindowFromID(dlg, FID_SYSMENU))
+                        WinSendMsg(m, ZM_SHOWSYSMENU, MPVOID, MPVOID);
                     return true;
                 }
                 break;
@@ -162,7 +164,8 @@ extern "C" PM_API MRESULT WinDefDlgProc(HWND hwndDlg, USHORT msg, MPARAM mp1, MP
         case WM_SETWINDOWPARAMS:
         case WM_ACTIVATE: {
             // The title bar shows the title and whether the dialog is active.
-            MRESULT r = st->frameProc ? st->frameProc(hwndDlg, msg, mp1, mp2) : WinDefWindowProc(hwndDlg, msg, mp1, mp2);
+            MRESULT r = st->frameProc ? st->frameProc(hwndDlg, msg, mp1, mp2)
+                                      : WinDefWindowProc(hwndDlg, msg, mp1, mp2);
             WinInvalidateRect(hwndDlg, nullptr, FALSE);
             return r;
         }
@@ -182,8 +185,8 @@ extern "C" PM_API MRESULT WinDefDlgProc(HWND hwndDlg, USHORT msg, MPARAM mp1, MP
                 POINTL p{SHORT(SHORT1FROMMP(mp1)), SHORT(SHORT2FROMMP(mp1))};
                 SWP swp{};
                 WinQueryWindowPos(hwndDlg, &swp);
-                WinSetWindowPos(hwndDlg, 0, SHORT(swp.x + p.x - g_drag.grab.x), SHORT(swp.y + p.y - g_drag.grab.y), 0,
-                                0, SWP_MOVE);
+                WinSetWindowPos(hwndDlg, 0, SHORT(swp.x + p.x - g_drag.grab.x),
+                                SHORT(swp.y + p.y - g_drag.grab.y), 0, 0, SWP_MOVE);
                 return MRFROMSHORT(TRUE);
             }
             break;

@@ -49,8 +49,10 @@ ScreenBox WindowBox(HWND hwnd) {
 POINTL Place(HWND parent, HWND owner, const DLGTEMPLATE& t, const PixelBox& box) {
     LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     ScreenBox ref{0, 0, sw, sh};
-    if (owner && WinIsWindow(0, owner)) ref = WindowBox(owner);
-    else if (parent != HWND_DESKTOP) ref = WindowBox(parent);
+    if (owner && WinIsWindow(0, owner))
+        ref = WindowBox(owner);
+    else if (parent != HWND_DESKTOP)
+        ref = WindowBox(parent);
     POINTL p;
     if (t.x == 0 && t.y == 0) {
         if (!owner || !WinIsWindowVisible(owner)) ref = {0, 0, sw, sh};
@@ -124,9 +126,9 @@ HWND LoadDialogTemplate(HWND parent, HWND owner, PFNWP proc, const DLGTEMPLATE& 
 
     HWND focusBefore = WinQueryFocus(HWND_DESKTOP, FALSE);
     FRAMECDATA fcd{sizeof(FRAMECDATA), t.flCreateFlags, 0, t.id};
-    HWND dlg = WinCreateWindow(parent, WC_FRAME, t.pszTitle ? t.pszTitle : "", t.flStyle & ~WS_VISIBLE,
-                               SHORT(at.x), SHORT(at.y), SHORT(box.cx), SHORT(box.cy), owner, HWND_TOP, t.id,
-                               &fcd, nullptr);
+    HWND dlg =
+        WinCreateWindow(parent, WC_FRAME, t.pszTitle ? t.pszTitle : "", t.flStyle & ~WS_VISIBLE, SHORT(at.x),
+                        SHORT(at.y), SHORT(box.cx), SHORT(box.cy), owner, HWND_TOP, t.id, &fcd, nullptr);
     if (!dlg) {
         std::fprintf(stderr, "zeplo: dialog %u: the frame window cannot be created\n", unsigned(t.id));
         return 0;
@@ -137,13 +139,15 @@ HWND LoadDialogTemplate(HWND parent, HWND owner, PFNWP proc, const DLGTEMPLATE& 
     st->frameProc = WinSubclassWindow(dlg, DialogWndProc);
 
     if (t.flCreateFlags & FCF_SYSMENU && !WinWindowFromID(dlg, FID_SYSMENU))
-        WinCreateWindow(dlg, WC_MENU, "", WS_VISIBLE, 0, 0, 0, 0, dlg, HWND_TOP, FID_SYSMENU, nullptr, nullptr);
+        WinCreateWindow(dlg, WC_MENU, "", WS_VISIBLE, 0, 0, 0, 0, dlg, HWND_TOP, FID_SYSMENU, nullptr,
+                        nullptr);
 
     for (USHORT i = 0; i < t.cItems && t.pItems; ++i) {
         const DLGITEM& it = t.pItems[i];
         PixelBox b = ItemBox(u, it);
-        HWND ctl = WinCreateWindow(dlg, it.pszClass, it.pszText ? it.pszText : "", it.flStyle, SHORT(b.x),
-                                   SHORT(b.y), SHORT(b.cx), SHORT(b.cy), dlg, HWND_BOTTOM, it.id, nullptr, nullptr);
+        HWND ctl =
+            WinCreateWindow(dlg, it.pszClass, it.pszText ? it.pszText : "", it.flStyle, SHORT(b.x),
+                            SHORT(b.y), SHORT(b.cx), SHORT(b.cy), dlg, HWND_BOTTOM, it.id, nullptr, nullptr);
         if (!ctl) {
             std::fprintf(stderr, "zeplo: dialog %u: control %u cannot be created\n", unsigned(t.id),
                          unsigned(it.id));
@@ -155,7 +159,7 @@ HWND LoadDialogTemplate(HWND parent, HWND owner, PFNWP proc, const DLGTEMPLATE& 
     HWND first = NextTabStop(dlg, 0, TabDir::Next);
     bool procSetFocus = SHORT1FROMMR(WinSendMsg(dlg, WM_INITDLG, MPFROMHWND(first), createParams)) != 0;
     if (!WinIsWindow(0, dlg)) return 0;  // the procedure destroyed it
-    if (st->dismissed) return dlg;  // ended during WM_INITDLG: stays hidden
+    if (st->dismissed) return dlg;       // ended during WM_INITDLG: stays hidden
     if (t.flStyle & WS_VISIBLE) WinShowWindow(dlg, TRUE);
     if (!procSetFocus) {
         HWND f = NextTabStop(dlg, 0, TabDir::Next);
@@ -197,9 +201,9 @@ PM_API USHORT WinProcessDlg(HWND hwndDlg) {
     QMSG qmsg{};
     while (!st->dismissed && WinIsWindow(hab, hwndDlg)) {
         if (!WinGetMsg(hab, &qmsg, 0, 0, 0)) {
-            // A quit ends the dialog and stays for the loop that owns it.
-            HWND to = WinIsWindow(hab, qmsg.hwnd) ? qmsg.hwnd : (owner ? owner : hwndDlg);
-            WinPostMsg(to, WM_QUIT, qmsg.mp1, qmsg.mp2);
+            // A quit ends the dialog and stays, in this thread's queue, for
+            // the loop that owns it.
+            WinPostMsg(NULLHANDLE, WM_QUIT, qmsg.mp1, qmsg.mp2);
             st->result = DID_ERROR;
             break;
         }

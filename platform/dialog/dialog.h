@@ -16,8 +16,8 @@ struct DialogState {
     PFNWP frameProc = nullptr;  // the frame class's procedure, for default processing
     bool dismissed = false;
     USHORT result = DID_ERROR;
-    HWND disabledOwner = 0;     // the owner this dialog's modal loop disabled
-    HWND focusBefore = 0;       // focus to give back when the dialog ends
+    HWND disabledOwner = 0;  // the owner this dialog's modal loop disabled
+    HWND focusBefore = 0;    // focus to give back when the dialog ends
 };
 
 bool IsDialog(HWND hwnd);

@@ -13,7 +13,7 @@ namespace zpm {
 std::vector<HWND> ChildrenOf(HWND parent);  // topmost first
 std::string WindowText(HWND hwnd);
 ULONG StyleOf(HWND hwnd);
-USHORT DlgCodeOf(HWND hwnd);  // WM_QUERYDLGCODE
+USHORT DlgCodeOf(HWND hwnd);   // WM_QUERYDLGCODE
 bool CanTakeFocus(HWND hwnd);  // visible and enabled
 
 // The dialog a control belongs to: the nearest ancestor that is a dialog

@@ -12,13 +12,9 @@ void Fill(HPS hps, const RECTL& r, LONG color) {
     WinFillRect(hps, &r, color);
 }
 
-void HLine(HPS hps, LONG x0, LONG x1, LONG y, LONG color) {
-    Fill(hps, RECTL{x0, y, x1 + 1, y + 1}, color);
-}
+void HLine(HPS hps, LONG x0, LONG x1, LONG y, LONG color) { Fill(hps, RECTL{x0, y, x1 + 1, y + 1}, color); }
 
-void VLine(HPS hps, LONG x, LONG y0, LONG y1, LONG color) {
-    Fill(hps, RECTL{x, y0, x + 1, y1 + 1}, color);
-}
+void VLine(HPS hps, LONG x, LONG y0, LONG y1, LONG color) { Fill(hps, RECTL{x, y0, x + 1, y1 + 1}, color); }
 
 void Frame(HPS hps, const RECTL& r, LONG color) {
     LONG l = r.xLeft, b = r.yBottom, rt = r.xRight - 1, t = r.yTop - 1;

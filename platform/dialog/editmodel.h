@@ -10,7 +10,7 @@
 
 namespace zpm {
 
-enum class Extend { Move, Select };  // plain move, or shift+move extending the selection
+enum class Extend { Move, Select };                     // plain move, or shift+move extending the selection
 enum class EditResult { Unchanged, Changed, Refused };  // Refused: over the text limit
 
 class EditModel {

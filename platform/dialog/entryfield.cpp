@@ -58,7 +58,8 @@ void Scroll(HWND h, Entry& e) {
     RECTL a = TextArea(h);
     WithPS(h, [&](HPS hps) {
         const std::string& t = e.model.text();
-        e.model.scrollToCaret([&](size_t n) { return int(PrefixWidth(hps, t, 0, n)); }, int(a.xRight - a.xLeft - 1));
+        e.model.scrollToCaret([&](size_t n) { return int(PrefixWidth(hps, t, 0, n)); },
+                              int(a.xRight - a.xLeft - 1));
         return 0;
     });
 }
@@ -114,7 +115,8 @@ void Paint(HWND h, Entry& e) {
     LONG fg = enabled ? look::kText : look::kGrayText;
     auto segment = [&](size_t from, size_t to, LONG f, LONG b) {
         if (to <= from) return;
-        LONG x0 = a.xLeft + PrefixWidth(hps, shown, first, from), x1 = a.xLeft + PrefixWidth(hps, shown, first, to);
+        LONG x0 = a.xLeft + PrefixWidth(hps, shown, first, from),
+             x1 = a.xLeft + PrefixWidth(hps, shown, first, to);
         RECTL r{x0, line.yBottom, std::min(x1, a.xRight), line.yTop};
         if (r.xLeft >= a.xRight) return;
         look::Fill(hps, r, b);
@@ -142,17 +144,31 @@ bool Key(HWND h, Entry& e, USHORT fs, USHORT chr, USHORT vk) {
     Extend ext = (fs & KC_SHIFT) ? Extend::Select : Extend::Move;
     if ((fs & KC_VIRTUALKEY) && !(fs & KC_ALT)) {
         switch (vk) {
-            case VK_LEFT: e.model.left(ext); Moved(h, e); return true;
-            case VK_RIGHT: e.model.right(ext); Moved(h, e); return true;
-            case VK_HOME: e.model.home(ext); Moved(h, e); return true;
-            case VK_END: e.model.end(ext); Moved(h, e); return true;
+            case VK_LEFT:
+                e.model.left(ext);
+                Moved(h, e);
+                return true;
+            case VK_RIGHT:
+                e.model.right(ext);
+                Moved(h, e);
+                return true;
+            case VK_HOME:
+                e.model.home(ext);
+                Moved(h, e);
+                return true;
+            case VK_END:
+                e.model.end(ext);
+                Moved(h, e);
+                return true;
             case VK_BACKSPACE:
                 if (!readOnly && e.model.backspace() == EditResult::Changed) Changed(h, e);
                 return true;
             case VK_DELETE:
                 if (readOnly) return true;
                 if (fs & KC_SHIFT) {  // shift+Delete cuts
-                    if (e.model.hasSelection()) Clipboard() = e.model.text().substr(e.model.selStart(), e.model.selEnd() - e.model.selStart());
+                    if (e.model.hasSelection())
+                        Clipboard() =
+                            e.model.text().substr(e.model.selStart(), e.model.selEnd() - e.model.selStart());
                 }
                 if (e.model.del() == EditResult::Changed) Changed(h, e);
                 return true;
@@ -162,7 +178,9 @@ bool Key(HWND h, Entry& e, USHORT fs, USHORT chr, USHORT vk) {
                     return true;
                 }
                 if (fs & KC_CTRL) {
-                    if (e.model.hasSelection()) Clipboard() = e.model.text().substr(e.model.selStart(), e.model.selEnd() - e.model.selStart());
+                    if (e.model.hasSelection())
+                        Clipboard() =
+                            e.model.text().substr(e.model.selStart(), e.model.selEnd() - e.model.selStart());
                     return true;
                 }
                 break;
@@ -171,7 +189,8 @@ bool Key(HWND h, Entry& e, USHORT fs, USHORT chr, USHORT vk) {
         }
     }
     bool isChar = (fs & KC_CHAR) && chr >= 0x20 && chr != 0x7F && chr < 0x100 && !(fs & (KC_ALT | KC_CTRL));
-    if (isChar && !((fs & KC_VIRTUALKEY) && (vk == VK_NEWLINE || vk == VK_ENTER || vk == VK_TAB || vk == VK_ESC))) {
+    if (isChar &&
+        !((fs & KC_VIRTUALKEY) && (vk == VK_NEWLINE || vk == VK_ENTER || vk == VK_TAB || vk == VK_ESC))) {
         if (readOnly) return true;
         char c = char(chr);
         EditResult r = e.model.insert(std::string_view(&c, 1));
@@ -230,7 +249,8 @@ MRESULT EXPENTRY EntryFieldWndProc(HWND h, USHORT msg, MPARAM mp1, MPARAM mp2) {
         case EM_COPY:
         case EM_CUT:
             if (!e->model.hasSelection()) return MRFROMSHORT(FALSE);
-            Clipboard() = e->model.text().substr(e->model.selStart(), e->model.selEnd() - e->model.selStart());
+            Clipboard() =
+                e->model.text().substr(e->model.selStart(), e->model.selEnd() - e->model.selStart());
             if (msg == EM_CUT && e->model.clearSelection() == EditResult::Changed) Changed(h, *e);
             return MRFROMSHORT(TRUE);
         case EM_CLEAR:

@@ -23,7 +23,7 @@ void PaintFrameDecorations(HWND frame, HPS hps) {
     ULONG fcf = FrameCreateFlags(frame);
     RECTL rc;
     WinQueryWindowRect(frame, &rc);
-    LONG b = (fcf & FCF_SIZEBORDER) ? WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER)
+    LONG b = (fcf & FCF_SIZEBORDER)  ? WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER)
              : (fcf & FCF_DLGBORDER) ? WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME)
              : (fcf & FCF_BORDER)    ? 1
                                      : 0;
@@ -32,7 +32,8 @@ void PaintFrameDecorations(HWND frame, HPS hps) {
 
     // What the client does not cover: with no client, everything inside the border.
     RECTL inside = look::Inset(rc, b);
-    if (!WinWindowFromID(frame, FID_CLIENT)) look::Fill(hps, RECTL{inside.xLeft, inside.yBottom, inside.xRight, inside.yTop - t}, look::kFace);
+    if (!WinWindowFromID(frame, FID_CLIENT))
+        look::Fill(hps, RECTL{inside.xLeft, inside.yBottom, inside.xRight, inside.yTop - t}, look::kFace);
 
     if (b == 1) {
         look::Frame(hps, rc, look::kDark);

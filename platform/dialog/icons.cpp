@@ -36,7 +36,9 @@ void Disc(HPS hps, LONG cx, LONG cy, LONG radius, LONG color) {
     GpiFullArc(hps, DRO_OUTLINEFILL, MAKEFIXED(1, 0));
 }
 
-void Box(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1, LONG color) { look::Fill(hps, RECTL{x0, y0, x1, y1}, color); }
+void Box(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1, LONG color) {
+    look::Fill(hps, RECTL{x0, y0, x1, y1}, color);
+}
 
 }  // namespace
 
@@ -58,10 +60,11 @@ void PaintIcon(HPS hps, const RECTL& r, int id) {
             LONG half = size / 2;
             POINTL outer[3] = {{cx - half, cy - half + 2}, {cx + half, cy - half + 2}, {cx, cy + half - 1}};
             Polygon(hps, outer, 3, CLR_BLACK);
-            POINTL inner[3] = {{cx - half + 3, cy - half + 4}, {cx + half - 3, cy - half + 4}, {cx, cy + half - 5}};
+            POINTL inner[3] = {
+                {cx - half + 3, cy - half + 4}, {cx + half - 3, cy - half + 4}, {cx, cy + half - 5}};
             Polygon(hps, inner, 3, CLR_YELLOW);
-            Box(hps, cx - u, cy - 2 * u, cx + u + 1, cy + 5 * u, CLR_BLACK);         // the stroke
-            Box(hps, cx - u, cy - 5 * u, cx + u + 1, cy - 3 * u, CLR_BLACK);         // the dot
+            Box(hps, cx - u, cy - 2 * u, cx + u + 1, cy + 5 * u, CLR_BLACK);  // the stroke
+            Box(hps, cx - u, cy - 5 * u, cx + u + 1, cy - 3 * u, CLR_BLACK);  // the dot
             break;
         }
         case kIconQuestion:
@@ -72,7 +75,8 @@ void PaintIcon(HPS hps, const RECTL& r, int id) {
             for (LONG dx = 0; dx < 2; ++dx)
                 for (LONG dy = 0; dy < 2; ++dy) {
                     RECTL t{r.xLeft + dx, r.yBottom - dy, r.xRight + dx, r.yTop - dy};
-                    look::Text(hps, id == kIconQuestion ? "?" : "i", t, CLR_WHITE, CLR_BLUE, DT_CENTER | DT_VCENTER);
+                    look::Text(hps, id == kIconQuestion ? "?" : "i", t, CLR_WHITE, CLR_BLUE,
+                               DT_CENTER | DT_VCENTER);
                 }
             break;
         }

@@ -40,7 +40,7 @@ LONG ScrollWidth() {
 }
 
 struct Layout {
-    RECTL items;      // where the rows go
+    RECTL items;  // where the rows go
     bool scroll = false;
     RECTL bar{}, up{}, down{}, track{};
     int rows = 1;
@@ -75,7 +75,9 @@ RECTL Thumb(const Layout& L, const List& l) {
     return RECTL{L.track.xLeft, L.track.yTop - off - th, L.track.xRight, L.track.yTop - off};
 }
 
-bool In(const RECTL& r, POINTL p) { return p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop; }
+bool In(const RECTL& r, POINTL p) {
+    return p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop;
+}
 
 void Arrow(HPS hps, const RECTL& r, bool up, bool enabled) {
     look::Fill(hps, r, look::kFace);
@@ -108,8 +110,9 @@ void Paint(HWND h, List& l) {
         LONG bg = sel ? look::kSelection : look::kWell;
         look::Fill(hps, r, bg);
         RECTL tr{r.xLeft + 3, top - ih + 1, r.xRight - 2, top - 1};
-        look::Text(hps, l.model.text(i), tr, sel ? look::kSelectionText : (enabled ? look::kText : look::kGrayText),
-                   bg, DT_LEFT | DT_VCENTER);
+        look::Text(hps, l.model.text(i), tr,
+                   sel ? look::kSelectionText : (enabled ? look::kText : look::kGrayText), bg,
+                   DT_LEFT | DT_VCENTER);
         if (sel && focus) look::FocusRect(hps, RECTL{r.xLeft, top - ih, r.xRight, top});
     }
     if (L.scroll) {
@@ -149,12 +152,24 @@ bool Key(HWND h, List& l, USHORT fs, USHORT chr, USHORT vk) {
     int rows = LayOut(h, l).rows, n = l.model.count(), cur = l.model.selection();
     if ((fs & KC_VIRTUALKEY) && !(fs & KC_ALT)) {
         switch (vk) {
-            case VK_UP: if (n) Select(h, l, cur < 0 ? 0 : std::max(0, cur - 1)); return true;
-            case VK_DOWN: if (n) Select(h, l, cur < 0 ? 0 : std::min(n - 1, cur + 1)); return true;
-            case VK_HOME: if (n) Select(h, l, 0); return true;
-            case VK_END: if (n) Select(h, l, n - 1); return true;
-            case VK_PAGEUP: if (n) Select(h, l, std::max(0, (cur < 0 ? 0 : cur) - rows)); return true;
-            case VK_PAGEDOWN: if (n) Select(h, l, std::min(n - 1, (cur < 0 ? 0 : cur) + rows)); return true;
+            case VK_UP:
+                if (n) Select(h, l, cur < 0 ? 0 : std::max(0, cur - 1));
+                return true;
+            case VK_DOWN:
+                if (n) Select(h, l, cur < 0 ? 0 : std::min(n - 1, cur + 1));
+                return true;
+            case VK_HOME:
+                if (n) Select(h, l, 0);
+                return true;
+            case VK_END:
+                if (n) Select(h, l, n - 1);
+                return true;
+            case VK_PAGEUP:
+                if (n) Select(h, l, std::max(0, (cur < 0 ? 0 : cur) - rows));
+                return true;
+            case VK_PAGEDOWN:
+                if (n) Select(h, l, std::min(n - 1, (cur < 0 ? 0 : cur) + rows));
+                return true;
             case VK_NEWLINE:
             case VK_ENTER:
                 NotifyOwner(h, LN_ENTER, MPFROMHWND(h));
@@ -183,12 +198,16 @@ int RowAt(HWND h, const List& l, POINTL p) {
 bool ScrollBarClick(HWND h, List& l, POINTL p) {
     Layout L = LayOut(h, l);
     if (!L.scroll || !In(L.bar, p)) return false;
-    if (In(L.up, p)) ScrollTo(h, l, l.model.top() - 1);
-    else if (In(L.down, p)) ScrollTo(h, l, l.model.top() + 1);
+    if (In(L.up, p))
+        ScrollTo(h, l, l.model.top() - 1);
+    else if (In(L.down, p))
+        ScrollTo(h, l, l.model.top() + 1);
     else {
         RECTL t = Thumb(L, l);
-        if (p.y >= t.yTop) ScrollTo(h, l, l.model.top() - L.rows);
-        else if (p.y < t.yBottom) ScrollTo(h, l, l.model.top() + L.rows);
+        if (p.y >= t.yTop)
+            ScrollTo(h, l, l.model.top() - L.rows);
+        else if (p.y < t.yBottom)
+            ScrollTo(h, l, l.model.top() + L.rows);
         else {
             l.draggingThumb = true;
             l.thumbGrab = t.yTop - p.y;
@@ -334,6 +353,9 @@ MRESULT EXPENTRY ListBoxWndProc(HWND h, USHORT msg, MPARAM mp1, MPARAM mp2) {
             return MRFROMSHORT(TRUE);
         }
         case WM_BUTTON1DBLCLK: {
+            // A combo box's list closed by the first click of a double click
+            // does not take the second.
+            if (!WinIsWindowVisible(h)) return MRFROMSHORT(TRUE);
             POINTL p = MousePos(mp1);
             if (ScrollBarClick(h, *l, p)) return MRFROMSHORT(TRUE);
             int i = RowAt(h, *l, p);

@@ -60,8 +60,10 @@ int ListModel::insert(int where, std::string text) {
 bool ListModel::remove(int index) {
     if (!valid(index)) return false;
     items_.erase(items_.begin() + index);
-    if (selected_ == index) selected_ = kListNone;
-    else if (selected_ > index) --selected_;
+    if (selected_ == index)
+        selected_ = kListNone;
+    else if (selected_ > index)
+        --selected_;
     if (top_ > 0 && top_ >= count()) top_ = std::max(0, count() - 1);
     return true;
 }
@@ -90,8 +92,10 @@ bool ListModel::select(int index, bool on) {
         return true;
     }
     if (!valid(index)) return false;
-    if (on) selected_ = index;
-    else if (selected_ == index) selected_ = kListNone;
+    if (on)
+        selected_ = index;
+    else if (selected_ == index)
+        selected_ = kListNone;
     return true;
 }
 
@@ -103,8 +107,10 @@ void ListModel::setTop(int index, int visibleRows) {
 void ListModel::reveal(int index, int visibleRows) {
     if (!valid(index)) return;
     int rows = std::max(1, visibleRows);
-    if (index < top_) top_ = index;
-    else if (index >= top_ + rows) top_ = index - rows + 1;
+    if (index < top_)
+        top_ = index;
+    else if (index >= top_ + rows)
+        top_ = index - rows + 1;
     setTop(top_, rows);
 }
 

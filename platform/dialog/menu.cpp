@@ -52,8 +52,8 @@ void Init(HWND h, Menu& m) {
     if (m.initialised) return;
     m.initialised = true;
     m.items = {
-        {SC_RESTORE, "~Restore\tAlt+F5", false}, {SC_MOVE, "~Move\tAlt+F7", true},
-        {SC_SIZE, "~Size\tAlt+F8", false},       {SC_MINIMIZE, "Mi~nimize\tAlt+F9", false},
+        {SC_RESTORE, "~Restore\tAlt+F5", false},    {SC_MOVE, "~Move\tAlt+F7", true},
+        {SC_SIZE, "~Size\tAlt+F8", false},          {SC_MINIMIZE, "Mi~nimize\tAlt+F9", false},
         {SC_MAXIMIZE, "Ma~ximize\tAlt+F10", false}, {SC_CLOSE, "~Close\tAlt+F4", true},
     };
     // The button's place: the left end of the title bar.
@@ -61,7 +61,7 @@ void Init(HWND h, Menu& m) {
     RECTL r;
     WinQueryWindowRect(frame, &r);
     ULONG fcf = FrameCreateFlags(frame);
-    LONG b = (fcf & FCF_SIZEBORDER) ? WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER)
+    LONG b = (fcf & FCF_SIZEBORDER)  ? WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER)
              : (fcf & FCF_DLGBORDER) ? WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME)
              : (fcf & FCF_BORDER)    ? 1
                                      : 0;
@@ -91,7 +91,8 @@ void Close(HWND h, Menu& m) {
     PopupOwners().erase(p);
     WinDestroyWindow(p);
     if (HasFocus(h)) {
-        HWND back = m.focusBefore && WinIsWindow(0, m.focusBefore) ? m.focusBefore : WinQueryWindow(h, QW_PARENT, FALSE);
+        HWND back = m.focusBefore && WinIsWindow(0, m.focusBefore) ? m.focusBefore
+                                                                   : WinQueryWindow(h, QW_PARENT, FALSE);
         WinSetFocus(HWND_DESKTOP, back);
     }
     Redraw(h);
@@ -130,8 +131,9 @@ void Open(HWND h, Menu& m) {
     if (y < 0) y = std::min<LONG>(at.y + RowHeight(), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - cy);
     m.focusBefore = WinQueryFocus(HWND_DESKTOP, FALSE);
     m.hot = -1;
-    HWND popup = WinCreateWindow(HWND_DESKTOP, kPopupClass, "", WS_SAVEBITS, SHORT(at.x), SHORT(std::max<LONG>(y, 0)),
-                                 SHORT(cx), SHORT(cy), h, HWND_TOP, 0, nullptr, nullptr);
+    HWND popup =
+        WinCreateWindow(HWND_DESKTOP, kPopupClass, "", WS_SAVEBITS, SHORT(at.x), SHORT(std::max<LONG>(y, 0)),
+                        SHORT(cx), SHORT(cy), h, HWND_TOP, 0, nullptr, nullptr);
     if (!popup) return;
     *PopupOwners().get(popup) = h;
     m.popup = popup;
@@ -167,7 +169,8 @@ void PaintPopup(HWND p, const Menu& m) {
         auto [text, accel] = Split(m.items[i].text);
         look::Text(hps, text, RECTL{row.xLeft + 12, row.yBottom, row.xRight, row.yTop}, fg, bg,
                    DT_LEFT | DT_VCENTER | DT_MNEMONIC);
-        look::Text(hps, accel, RECTL{row.xLeft, row.yBottom, row.xRight - 10, row.yTop}, fg, bg, DT_RIGHT | DT_VCENTER);
+        look::Text(hps, accel, RECTL{row.xLeft, row.yBottom, row.xRight - 10, row.yTop}, fg, bg,
+                   DT_RIGHT | DT_VCENTER);
     }
     WinEndPaint(hps);
 }
@@ -217,13 +220,23 @@ bool Key(HWND h, Menu& m, USHORT fs, USHORT chr, USHORT vk) {
     };
     if (fs & KC_VIRTUALKEY) {
         switch (vk) {
-            case VK_ESC: Close(h, m); return true;
-            case VK_UP: step(-1); return true;
-            case VK_DOWN: step(+1); return true;
+            case VK_ESC:
+                Close(h, m);
+                return true;
+            case VK_UP:
+                step(-1);
+                return true;
+            case VK_DOWN:
+                step(+1);
+                return true;
             case VK_NEWLINE:
-            case VK_ENTER: Choose(h, m, m.hot, false); return true;
-            case VK_TAB: return true;
-            default: break;
+            case VK_ENTER:
+                Choose(h, m, m.hot, false);
+                return true;
+            case VK_TAB:
+                return true;
+            default:
+                break;
         }
     }
     if ((fs & KC_CHAR) && chr > ' ') {
@@ -269,12 +282,16 @@ MRESULT EXPENTRY MenuWndProc(HWND h, USHORT msg, MPARAM mp1, MPARAM mp2) {
         case WM_QUERYDLGCODE:
             return MRFROMSHORT(DLGC_MENU);
         case ZM_SHOWSYSMENU:
-            if (m->popup) Close(h, *m);
-            else Open(h, *m);
+            if (m->popup)
+                Close(h, *m);
+            else
+                Open(h, *m);
             return MRFROMSHORT(TRUE);
         case WM_BUTTON1DOWN:
-            if (m->popup) Close(h, *m);
-            else Open(h, *m);
+            if (m->popup)
+                Close(h, *m);
+            else
+                Open(h, *m);
             return MRFROMSHORT(TRUE);
         case WM_BUTTON1DBLCLK:
             // A double click on the button closes the window, as on a frame.

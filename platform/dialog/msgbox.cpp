@@ -18,8 +18,8 @@
 
 #include "dialog/ctlstate.h"
 #include "dialog/dialog.h"
-#include "dialog/draw3d.h"
 #include "dialog/dlgunits.h"
+#include "dialog/draw3d.h"
 #include "dialog/wrap.h"
 
 namespace zpm {
@@ -32,15 +32,24 @@ struct Button {
 
 std::vector<Button> ButtonsOf(USHORT style) {
     switch (style & 0x000F) {
-        case MB_OKCANCEL: return {{MBID_OK, "OK"}, {MBID_CANCEL, "Cancel"}};
-        case MB_RETRYCANCEL: return {{MBID_RETRY, "~Retry"}, {MBID_CANCEL, "Cancel"}};
-        case MB_ABORTRETRYIGNORE: return {{MBID_ABORT, "~Abort"}, {MBID_RETRY, "~Retry"}, {MBID_IGNORE, "~Ignore"}};
-        case MB_YESNO: return {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}};
-        case MB_YESNOCANCEL: return {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}, {MBID_CANCEL, "Cancel"}};
-        case MB_CANCEL: return {{MBID_CANCEL, "Cancel"}};
-        case MB_ENTER: return {{MBID_ENTER, "~Enter"}};
-        case MB_ENTERCANCEL: return {{MBID_ENTER, "~Enter"}, {MBID_CANCEL, "Cancel"}};
-        default: return {{MBID_OK, "OK"}};
+        case MB_OKCANCEL:
+            return {{MBID_OK, "OK"}, {MBID_CANCEL, "Cancel"}};
+        case MB_RETRYCANCEL:
+            return {{MBID_RETRY, "~Retry"}, {MBID_CANCEL, "Cancel"}};
+        case MB_ABORTRETRYIGNORE:
+            return {{MBID_ABORT, "~Abort"}, {MBID_RETRY, "~Retry"}, {MBID_IGNORE, "~Ignore"}};
+        case MB_YESNO:
+            return {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}};
+        case MB_YESNOCANCEL:
+            return {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}, {MBID_CANCEL, "Cancel"}};
+        case MB_CANCEL:
+            return {{MBID_CANCEL, "Cancel"}};
+        case MB_ENTER:
+            return {{MBID_ENTER, "~Enter"}};
+        case MB_ENTERCANCEL:
+            return {{MBID_ENTER, "~Enter"}, {MBID_CANCEL, "Cancel"}};
+        default:
+            return {{MBID_OK, "OK"}};
     }
 }
 
@@ -51,11 +60,16 @@ size_t DefaultIndex(USHORT style, size_t count) {
 
 USHORT IconOf(USHORT style) {
     switch (style & 0x00F0) {
-        case MB_ICONHAND: return kIconHand;
-        case MB_ICONEXCLAMATION: return kIconExclamation;
-        case MB_ICONQUESTION: return kIconQuestion;
-        case MB_ICONASTERISK: return kIconAsterisk;
-        default: return 0;
+        case MB_ICONHAND:
+            return kIconHand;
+        case MB_ICONEXCLAMATION:
+            return kIconExclamation;
+        case MB_ICONQUESTION:
+            return kIconQuestion;
+        case MB_ICONASTERISK:
+            return kIconAsterisk;
+        default:
+            return 0;
     }
 }
 
@@ -163,25 +177,28 @@ extern "C" PM_API USHORT WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ psz
     LONG bodyTop = cy - border - title - margin;
     LONG textX = border + margin + iconSize + gap;
     if (icon)
-        items.push_back({WC_STATIC, iconText.c_str(), 10, ux(border + margin), uy(bodyTop - iconSize), ux(iconSize),
-                         uy(iconSize), WS_VISIBLE | SS_ICON});
+        items.push_back({WC_STATIC, iconText.c_str(), 10, ux(border + margin), uy(bodyTop - iconSize),
+                         ux(iconSize), uy(iconSize), WS_VISIBLE | SS_ICON});
     // The text stands beside the icon, centred on it when it is short.
     LONG textTop = bodyTop - std::max<LONG>(0, (iconSize - textH) / 2);
-    items.push_back({WC_STATIC, text.c_str(), 11, ux(textX), uy(textTop - textH - 2), ux(cx - border - margin - textX + 4),
-                     uy(textH + 2), WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK});
+    items.push_back({WC_STATIC, text.c_str(), 11, ux(textX), uy(textTop - textH - 2),
+                     ux(cx - border - margin - textX + 4), uy(textH + 2),
+                     WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK});
     LONG bx = (cx - allButtons) / 2;
     for (size_t i = 0; i < buttons.size(); ++i) {
-        ULONG style = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == 0 ? WS_GROUP : 0) | (i == def ? BS_DEFAULT : 0);
+        ULONG style =
+            WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == 0 ? WS_GROUP : 0) | (i == def ? BS_DEFAULT : 0);
         items.push_back({WC_BUTTON, buttons[i].text, buttons[i].id, ux(bx + LONG(i) * (btnW + btnGap)),
                          uy(border + margin), ux(btnW), uy(btnH), style});
     }
     if (flStyle & MB_HELP) {
         // Help does not end the box; it asks the owner for help.
-        items.push_back({WC_BUTTON, "Help", MBID_HELP, ux(cx - border - margin - btnW), uy(border + margin), ux(btnW),
-                         uy(btnH), WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_HELP});
+        items.push_back({WC_BUTTON, "Help", MBID_HELP, ux(cx - border - margin - btnW), uy(border + margin),
+                         ux(btnW), uy(btnH), WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_HELP});
     }
     ULONG fcf = FCF_DLGBORDER | FCF_TITLEBAR | (moveable ? FCF_SYSMENU : 0);
-    DLGTEMPLATE t{caption.c_str(), idWindow, 0, 0, ux(cx), uy(cy), WS_SAVEBITS, fcf, items.data(), USHORT(items.size())};
+    DLGTEMPLATE t{caption.c_str(),     idWindow, 0, 0, ux(cx), uy(cy), WS_SAVEBITS, fcf, items.data(),
+                  USHORT(items.size())};
     Box box{EscapeResult(buttons), moveable};
     if (!hwndParent) hwndParent = HWND_DESKTOP;
     HWND dlg = LoadDialogTemplate(hwndParent, hwndOwner, MsgBoxProc, t, &box);

@@ -17,7 +17,8 @@ namespace zpm {
 namespace {
 
 constexpr ULONG kTypeMask = 0x007F;
-constexpr ULONG kTextFlags = DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_WORDBREAK | DT_MNEMONIC | DT_HALFTONE;
+constexpr ULONG kTextFlags =
+    DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_WORDBREAK | DT_MNEMONIC | DT_HALFTONE;
 
 void PaintText(HWND h, HPS hps, const RECTL& rc, ULONG style) {
     std::string text = WindowText(h);
@@ -30,11 +31,14 @@ void PaintText(HWND h, HPS hps, const RECTL& rc, ULONG style) {
     }
     // Our own line breaking, one WinDrawText per line, top down.
     LONG lh = look::SystemFont().height();
-    auto lines = WrapText(text, rc.xRight - rc.xLeft, [hps](std::string_view s) { return look::TextWidth(hps, s); });
+    auto lines =
+        WrapText(text, rc.xRight - rc.xLeft, [hps](std::string_view s) { return look::TextWidth(hps, s); });
     LONG total = LONG(lines.size()) * lh;
     LONG top = rc.yTop;
-    if (style & DT_VCENTER) top = rc.yTop - std::max<LONG>(0, (rc.yTop - rc.yBottom - total) / 2);
-    else if (style & DT_BOTTOM) top = rc.yBottom + std::min<LONG>(total, rc.yTop - rc.yBottom);
+    if (style & DT_VCENTER)
+        top = rc.yTop - std::max<LONG>(0, (rc.yTop - rc.yBottom - total) / 2);
+    else if (style & DT_BOTTOM)
+        top = rc.yBottom + std::min<LONG>(total, rc.yTop - rc.yBottom);
     USHORT lineFlags = USHORT((flags & ~(DT_VCENTER | DT_BOTTOM)) | DT_TOP);
     for (const std::string& line : lines) {
         if (top - lh < rc.yBottom - lh / 2) break;  // no room for another line
@@ -58,7 +62,8 @@ void RepaintControlsInside(HWND h) {
         if (!below || !WinIsWindowVisible(s)) continue;
         SWP c{};
         WinQueryWindowPos(s, &c);
-        bool overlaps = c.x < box.x + box.cx && box.x < c.x + c.cx && c.y < box.y + box.cy && box.y < c.y + c.cy;
+        bool overlaps =
+            c.x < box.x + box.cx && box.x < c.x + c.cx && c.y < box.y + box.cy && box.y < c.y + c.cy;
         if (overlaps) WinInvalidateRect(s, nullptr, TRUE);
     }
 }
@@ -85,11 +90,21 @@ void Paint(HWND h) {
     WinQueryWindowRect(h, &rc);
     ULONG style = StyleOf(h);
     switch (style & kTypeMask) {
-        case SS_TEXT: PaintText(h, hps, rc, style); break;
-        case SS_GROUPBOX: PaintGroupBox(h, hps, rc); break;
-        case SS_FGNDRECT: look::Fill(hps, rc, look::kDark); break;
-        case SS_HALFTONERECT: look::Fill(hps, rc, look::kShadow); break;
-        case SS_BKGNDRECT: look::Fill(hps, rc, look::kWell); break;
+        case SS_TEXT:
+            PaintText(h, hps, rc, style);
+            break;
+        case SS_GROUPBOX:
+            PaintGroupBox(h, hps, rc);
+            break;
+        case SS_FGNDRECT:
+            look::Fill(hps, rc, look::kDark);
+            break;
+        case SS_HALFTONERECT:
+            look::Fill(hps, rc, look::kShadow);
+            break;
+        case SS_BKGNDRECT:
+            look::Fill(hps, rc, look::kWell);
+            break;
         // Frames are filled with the background colour (0), so that drawing
         // inside them, and erasing with colour 0, looks as meant.
         case SS_FGNDFRAME:
@@ -111,7 +126,9 @@ void Paint(HWND h) {
             PaintIcon(hps, rc, id);
             break;
         }
-        default: look::Fill(hps, rc, look::kFace); break;
+        default:
+            look::Fill(hps, rc, look::kFace);
+            break;
     }
     WinEndPaint(hps);
     if ((style & kTypeMask) == SS_GROUPBOX) RepaintControlsInside(h);
@@ -153,7 +170,8 @@ MRESULT EXPENTRY StaticWndProc(HWND h, USHORT msg, MPARAM mp1, MPARAM mp2) {
         case WM_QUERYDLGCODE:
             return MRFROMSHORT(DLGC_STATIC);
         case WM_MATCHMNEMONIC:
-            return MRFROMSHORT((StyleOf(h) & kTypeMask) == SS_TEXT && MatchesMnemonic(WindowText(h), SHORT1FROMMP(mp1)));
+            return MRFROMSHORT((StyleOf(h) & kTypeMask) == SS_TEXT &&
+                               MatchesMnemonic(WindowText(h), SHORT1FROMMP(mp1)));
         case WM_SETWINDOWPARAMS: {
             MRESULT r = WinDefWindowProc(h, msg, mp1, mp2);
             Redraw(h);

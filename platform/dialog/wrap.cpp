@@ -26,7 +26,9 @@ void WrapParagraph(std::string_view para, long maxWidth, const std::function<lon
         if (lineEnd == npos) {
             // A word wider than the line: as many characters as fit, at least one.
             size_t n = 1;
-            while (pos + n < para.size() && para[pos + n] != ' ' && widthOf(para.substr(pos, n + 1)) <= maxWidth) ++n;
+            while (pos + n < para.size() && para[pos + n] != ' ' &&
+                   widthOf(para.substr(pos, n + 1)) <= maxWidth)
+                ++n;
             lineEnd = pos + n;
         }
         std::string_view line = para.substr(pos, lineEnd - pos);
@@ -45,7 +47,8 @@ std::vector<std::string> WrapText(std::string_view text, long maxWidth,
     size_t start = 0;
     for (;;) {
         size_t nl = text.find('\n', start);
-        std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        std::string_view para =
+            text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
         if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
         WrapParagraph(para, maxWidth, widthOf, lines);
         if (nl == std::string_view::npos) break;

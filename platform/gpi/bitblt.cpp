@@ -28,9 +28,9 @@ void MapRange(int64_t i, int64_t n, int64_t m, bool combine, int64_t* lo, int64_
 }
 
 struct Job {
-    Rect dst, src;                   // framebuffer rectangles on target and source
+    Rect dst, src;                    // framebuffer rectangles on target and source
     const Surface* source = nullptr;  // null when the ROP needs none
-    Rect readable;                   // of the source
+    Rect readable;                    // of the source
     uint8_t rop = 0xCC;
     ULONG options = BBO_OR;
     Paint pattern;  // the target's area colours and pattern
@@ -39,6 +39,17 @@ struct Job {
 uint32_t PatternPel(const Paint& p, int32_t x, int32_t row) {
     if (!p.pattern) return p.color;
     return p.pattern->set(x, row) ? p.color : p.back;
+}
+
+// Same size: source pixel = target pixel + a fixed offset.
+void SameSize(Surface& dst, const Job& j, const Rect& area) {
+    for (int32_t row = area.y0; row < area.y1; ++row) {
+        uint32_t* d = dst.row(row);
+        const uint32_t* s =
+            j.source ? j.source->row(row - j.dst.y0 + j.src.y0) + (j.src.x0 - j.dst.x0) : nullptr;
+        for (int32_t x = area.x0; x < area.x1; ++x)
+            d[x] = ApplyRop(j.rop, PatternPel(j.pattern, x, row), s ? s[x] : 0, d[x]);
+    }
 }
 
 void General(Surface& dst, const Job& j, const Rect& area) {
@@ -54,10 +65,13 @@ void General(Surface& dst, const Job& j, const Rect& area) {
                 int64_t rx0, rx1;
                 MapRange(x - j.dst.x0, tw, sw, combine, &rx0, &rx1);
                 bool any = false;
-                for (int64_t sy = j.src.y0 + ry0; sy < j.src.y0 + ry1; ++sy) {
-                    if (sy < j.readable.y0 || sy >= j.readable.y1) continue;
-                    for (int64_t sx = j.src.x0 + rx0; sx < j.src.x0 + rx1; ++sx) {
-                        if (sx < j.readable.x0 || sx >= j.readable.x1) continue;
+                // Only readable source pixels, so the loops are bounded by the source.
+                int64_t sy0 = std::max<int64_t>(j.src.y0 + ry0, j.readable.y0);
+                int64_t sy1 = std::min<int64_t>(j.src.y0 + ry1, j.readable.y1);
+                int64_t sx0 = std::max<int64_t>(j.src.x0 + rx0, j.readable.x0);
+                int64_t sx1 = std::min<int64_t>(j.src.x0 + rx1, j.readable.x1);
+                for (int64_t sy = sy0; sy < sy1; ++sy) {
+                    for (int64_t sx = sx0; sx < sx1; ++sx) {
                         uint32_t v = j.source->at(int32_t(sx), int32_t(sy));
                         S = !any ? v : j.options == BBO_AND ? (S & v) : (S | v);
                         any = true;
@@ -82,9 +96,12 @@ void Execute(Canvas& c, const Job& j) {
         }
         if (area.empty()) continue;
         if (same && j.source && j.rop == 0xCC) {
-            const uint32_t* s = j.source->row(area.y0 - j.dst.y0 + j.src.y0) + (area.x0 - j.dst.x0 + j.src.x0);
-            RasterCopy(s, j.source->width(), c.surface()->row(area.y0) + area.x0, c.surface()->width(), area.width(),
-                       area.height());
+            const uint32_t* s =
+                j.source->row(area.y0 - j.dst.y0 + j.src.y0) + (area.x0 - j.dst.x0 + j.src.x0);
+            RasterCopy(s, j.source->width(), c.surface()->row(area.y0) + area.x0, c.surface()->width(),
+                       area.width(), area.height());
+        } else if (same) {
+            SameSize(*c.surface(), j, area);
         } else {
             General(*c.surface(), j, area);
         }
@@ -145,7 +162,8 @@ using namespace zpm;
 
 extern "C" {
 
-PM_API LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, const POINTL* aptl, LONG lRop, ULONG flOptions) {
+PM_API LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, const POINTL* aptl, LONG lRop,
+                      ULONG flOptions) {
     return OnPS(
         hpsTarget, "GpiBitBlt",
         [&] {
@@ -153,7 +171,8 @@ PM_API LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, const POINTL* a
             std::snprintf(tail, sizeof tail, ",0x%X,0x%X", unsigned(lRop), unsigned(flOptions));
             return FormatPoints(aptl, std::clamp<LONG>(lCount, 0, 4)) + tail;
         },
-        GPI_ERROR, [&](PresentationSpace& ps) { return BitBlt(ps, hpsSource, lCount, aptl, lRop, flOptions); });
+        GPI_ERROR,
+        [&](PresentationSpace& ps) { return BitBlt(ps, hpsSource, lCount, aptl, lRop, flOptions); });
 }
 
 }  // extern "C"

@@ -49,7 +49,8 @@ PM_API HBITMAP GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER* hdr, ULONG flOpt
                                const BITMAPINFO* info) {
     SystemLock lock;
     if (!Gpi().ps.find(hps) || !hdr) return GPI_ERROR;
-    if (hdr->cbFix < sizeof(BITMAPINFOHEADER) || hdr->cPlanes != 1 || !ValidBitCount(hdr->cBitCount)) return GPI_ERROR;
+    if (hdr->cbFix < sizeof(BITMAPINFOHEADER) || hdr->cPlanes != 1 || !ValidBitCount(hdr->cBitCount))
+        return GPI_ERROR;
     if (hdr->cx == 0 || hdr->cy == 0 || uint64_t(hdr->cx) * hdr->cy > kMaxBitmapPixels) return GPI_ERROR;
     Surface pixels(hdr->cx, hdr->cy);
     if (flOptions & CBM_INIT) {
@@ -76,7 +77,8 @@ PM_API HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, USHORT id, LONG lWidth, LONG
     BitmapImage img;
     std::string why;
     if (!ParseBitmapFile(static_cast<const uint8_t*>(data), size, &img, &why)) {
-        std::fprintf(stderr, "zeplo: bitmap %u of module %u refused: %s\n", unsigned(id), unsigned(hmod), why.c_str());
+        std::fprintf(stderr, "zeplo: bitmap %u of module %u refused: %s\n", unsigned(id), unsigned(hmod),
+                     why.c_str());
         return GPI_ERROR;
     }
     int32_t w = lWidth ? lWidth : img.pixels.width(), h = lHeight ? lHeight : img.pixels.height();

@@ -17,8 +17,8 @@ bool Fail(std::string* why, const char* text) {
 
 }  // namespace
 
-void DecodeBitmapRows(const uint8_t* bits, uint32_t cx, uint32_t cy, uint16_t bitCount, const uint8_t* palette,
-                      size_t paletteCount, Surface& out) {
+void DecodeBitmapRows(const uint8_t* bits, uint32_t cx, uint32_t cy, uint16_t bitCount,
+                      const uint8_t* palette, size_t paletteCount, Surface& out) {
     out.resize(int32_t(cx), int32_t(cy));
     uint64_t stride = BitmapRowBytes(cx, bitCount);
     auto pal = [&](uint32_t i) -> uint32_t {
@@ -76,8 +76,8 @@ bool ParseBitmapFile(const uint8_t* data, size_t size, BitmapImage* out, std::st
     uint64_t bitsSize = BitmapRowBytes(cx, bitCount) * cy;
     if (uint64_t(offBits) + bitsSize > size) return Fail(why, "file too short for the pixel rows");
     out->bitCount = uint16_t(bitCount);
-    DecodeBitmapRows(data + offBits, cx, cy, uint16_t(bitCount), paletteCount ? data + kFileHeader + kInfoHeader : nullptr,
-                     paletteCount, out->pixels);
+    DecodeBitmapRows(data + offBits, cx, cy, uint16_t(bitCount),
+                     paletteCount ? data + kFileHeader + kInfoHeader : nullptr, paletteCount, out->pixels);
     return true;
 }
 

@@ -34,7 +34,7 @@ inline uint64_t BitmapRowBytes(uint64_t cx, uint64_t bitCount) { return ((cx * b
 // Decodes cy bottom-up rows of cx pixels at bitCount bits (1, 4, 8, 24 or
 // 32) into a top-first Surface; palette holds paletteCount BGR triples for
 // the paletted depths (a missing entry reads as black).
-void DecodeBitmapRows(const uint8_t* bits, uint32_t cx, uint32_t cy, uint16_t bitCount, const uint8_t* palette,
-                      size_t paletteCount, Surface& out);
+void DecodeBitmapRows(const uint8_t* bits, uint32_t cx, uint32_t cy, uint16_t bitCount,
+                      const uint8_t* palette, size_t paletteCount, Surface& out);
 
 }  // namespace zpm

@@ -24,6 +24,8 @@ LONG OnPS(HPS hps, const char* name, Args&& args, LONG failure, Act&& act) {
     return r;
 }
 
-inline std::string Pt(const POINTL* p) { return p ? std::to_string(p->x) + "," + std::to_string(p->y) : "null"; }
+inline std::string Pt(const POINTL* p) {
+    return p ? std::to_string(p->x) + "," + std::to_string(p->y) : "null";
+}
 
 }  // namespace zpm

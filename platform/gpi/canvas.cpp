@@ -25,10 +25,41 @@ Canvas::~Canvas() {
 
 void Canvas::touched(const Rect& r) { damage_ = damage_.unite(r); }
 
+namespace {
+bool RowMajor(const DevPoint& l, const DevPoint& r) { return l.row != r.row ? l.row < r.row : l.x < r.x; }
+}  // namespace
+
+void Canvas::exclude(std::vector<DevPoint> pts) {
+    std::sort(pts.begin(), pts.end(), RowMajor);
+    pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
+    exclude_ = std::move(pts);
+}
+
+bool Canvas::excluded(int64_t x, int64_t row) const {
+    return !exclude_.empty() &&
+           std::binary_search(exclude_.begin(), exclude_.end(), DevPoint{x, row}, RowMajor);
+}
+
+// A span with the excluded pixels of its row cut out.
+void Canvas::spanExcluding(int64_t row, int64_t x0, int64_t x1, const Paint& p) {
+    auto it = std::lower_bound(exclude_.begin(), exclude_.end(), DevPoint{x0, row}, RowMajor);
+    int64_t from = x0;
+    for (; it != exclude_.end() && it->row == row && it->x <= x1; ++it) {
+        if (it->x > from) clippedSpan(row, from, it->x - 1, p);
+        from = it->x + 1;
+    }
+    if (from <= x1) clippedSpan(row, from, x1, p);
+}
+
 void Canvas::pixel(int64_t x, int64_t row, const Paint& p) {
     if (x < bounds_.x0 || x >= bounds_.x1 || row < bounds_.y0 || row >= bounds_.y1) return;
+    if (excluded(x, row)) return;
     for (const Rect& c : clip_) {
         if (c.contains(int32_t(x), int32_t(row))) {
+            if (collect_) {
+                collect_->push_back({x, row});
+                return;
+            }
             RasterSpan(*surface_, int32_t(row), int32_t(x), int32_t(x) + 1, p);
             touched({int32_t(x), int32_t(row), int32_t(x) + 1, int32_t(row) + 1});
             return;
@@ -49,26 +80,54 @@ void Canvas::blend(int64_t x, int64_t row, uint8_t coverage, const Paint& p) {
 
 void Canvas::span(int64_t row, int64_t x0, int64_t x1, const Paint& p) {
     if (row < bounds_.y0 || row >= bounds_.y1 || x1 < x0) return;
+    if (exclude_.empty())
+        clippedSpan(row, x0, x1, p);
+    else
+        spanExcluding(row, x0, x1, p);
+}
+
+void Canvas::clippedSpan(int64_t row, int64_t x0, int64_t x1, const Paint& p) {
     // Clip rectangles do not overlap, so each pixel is written at most once.
     for (const Rect& c : clip_) {
         if (row < c.y0 || row >= c.y1) continue;
         int64_t a = std::max<int64_t>(x0, c.x0), b = std::min<int64_t>(x1 + 1, c.x1);
         if (a >= b) continue;
+        if (collect_) {
+            for (int64_t x = a; x < b; ++x) collect_->push_back({x, row});
+            continue;
+        }
         RasterSpan(*surface_, int32_t(row), int32_t(a), int32_t(b), p);
         touched({int32_t(a), int32_t(row), int32_t(b), int32_t(row) + 1});
     }
 }
 
 void Canvas::line(DevPoint a, DevPoint b, const Paint& p) {
-    if (empty()) return;
-    LinePixels(a, b, bounds_, [&](int64_t x, int64_t row) { pixel(x, row, p); });
+    if (collect_ || !exclude_.empty()) {
+        LinePixels(a, b, bounds_, [&](int64_t x, int64_t row) { pixel(x, row, p); });
+        return;
+    }
+    // Each clip rectangle takes the line's pixels inside it; they do not
+    // overlap, so every pixel is written once.
+    for (const Rect& c : clip_) {
+        int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+        LinePixels(a, b, c, [&](int64_t x, int64_t row) {
+            uint32_t& d = surface_->at(int32_t(x), int32_t(row));
+            d = ApplyMix(p.mix, d, p.color);
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, row);
+            y1 = std::max(y1, row);
+        });
+        if (x0 <= x1) touched({int32_t(x0), int32_t(y0), int32_t(x1) + 1, int32_t(y1) + 1});
+    }
 }
 
 void Canvas::pixels(std::vector<DevPoint>& pts, const Paint& p) {
     if (empty()) return;
     if (!p.idempotent()) {
-        std::sort(pts.begin(), pts.end(),
-                  [](const DevPoint& l, const DevPoint& r) { return l.row != r.row ? l.row < r.row : l.x < r.x; });
+        std::sort(pts.begin(), pts.end(), [](const DevPoint& l, const DevPoint& r) {
+            return l.row != r.row ? l.row < r.row : l.x < r.x;
+        });
         pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
     }
     for (const DevPoint& d : pts) pixel(d.x, d.row, p);
@@ -76,8 +135,9 @@ void Canvas::pixels(std::vector<DevPoint>& pts, const Paint& p) {
 
 void Canvas::spans(std::vector<SpanRec>& v, const Paint& p) {
     if (empty() || v.empty()) return;
-    std::sort(v.begin(), v.end(),
-              [](const SpanRec& l, const SpanRec& r) { return l.row != r.row ? l.row < r.row : l.x0 < r.x0; });
+    std::sort(v.begin(), v.end(), [](const SpanRec& l, const SpanRec& r) {
+        return l.row != r.row ? l.row < r.row : l.x0 < r.x0;
+    });
     SpanRec cur = v[0];
     for (size_t i = 1; i < v.size(); ++i) {
         const SpanRec& s = v[i];

@@ -55,8 +55,21 @@ public:
     // through other means, such as block copies).
     void touched(const Rect& r);
 
+    // While set, drawing only gathers the pixels it would write (inside the
+    // clip) into *out; nullptr draws again.
+    void collectInto(std::vector<DevPoint>* out) { collect_ = out; }
+    // Pixels that drawing leaves alone until cleared (an outline the fill
+    // must not touch twice).
+    void exclude(std::vector<DevPoint> pts);
+
 private:
+    bool excluded(int64_t x, int64_t row) const;
+    void spanExcluding(int64_t row, int64_t x0, int64_t x1, const Paint& p);
+    void clippedSpan(int64_t row, int64_t x0, int64_t x1, const Paint& p);
+
     Surface* surface_;
+    std::vector<DevPoint>* collect_ = nullptr;
+    std::vector<DevPoint> exclude_;  // sorted by row, then x
     std::vector<Rect> clip_;
     Rect bounds_;
     Rect damage_;
@@ -92,6 +105,15 @@ void LinePixels(DevPoint a, DevPoint b, const Rect& box, F emit) {
     }
     iLo = std::max<int64_t>(iLo, 0);
     iHi = std::min<int64_t>(iHi, n);
+    // Skip the steps before the minor coordinate enters the box:
+    // q(i) >= k  <=>  i >= (2nk - n) / 2m.
+    int64_t k = s1 > 0 ? lo1 - b0 : b0 - hi1;
+    if (k > 0) {
+        if (m == 0) return;
+        __int128 need = (__int128(2) * n * k - n + 2 * m - 1) / (2 * m);
+        if (need > iHi) return;
+        iLo = std::max<int64_t>(iLo, int64_t(need));
+    }
     if (iLo > iHi) return;
     // Minor offset q(i) = floor((2 i m + n) / 2n), kept incrementally.
     __int128 num = __int128(2) * iLo * m + n;

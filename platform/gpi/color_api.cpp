@@ -7,7 +7,8 @@ extern "C" {
 
 PM_API BOOL GpiSetColor(HPS hps, LONG lColor) {
     return BOOL(OnPS(
-        hps, "GpiSetColor", [&] { return std::to_string(lColor); }, FALSE, [&](PresentationSpace& ps) {
+        hps, "GpiSetColor", [&] { return std::to_string(lColor); }, FALSE,
+        [&](PresentationSpace& ps) {
             // An index the table does not hold leaves the colour as it was.
             if (!ps.colors.resolve(lColor, ColorRole::Foreground)) return FALSE;
             ps.color = lColor;
@@ -23,7 +24,8 @@ PM_API LONG GpiQueryColor(HPS hps) {
 
 PM_API BOOL GpiSetBackColor(HPS hps, LONG lColor) {
     return BOOL(OnPS(
-        hps, "GpiSetBackColor", [&] { return std::to_string(lColor); }, FALSE, [&](PresentationSpace& ps) {
+        hps, "GpiSetBackColor", [&] { return std::to_string(lColor); }, FALSE,
+        [&](PresentationSpace& ps) {
             if (!ps.colors.resolve(lColor, ColorRole::Background)) return FALSE;
             ps.backColor = lColor;
             return TRUE;
@@ -38,14 +40,14 @@ PM_API LONG GpiQueryBackColor(HPS hps) {
 
 PM_API BOOL GpiSetMix(HPS hps, LONG lMixMode) {
     return BOOL(OnPS(
-        hps, "GpiSetMix", [&] { return std::to_string(lMixMode); }, FALSE, [&](PresentationSpace& ps) {
-            return MixFromCode(lMixMode, &ps.mix) ? TRUE : FALSE;
-        }));
+        hps, "GpiSetMix", [&] { return std::to_string(lMixMode); }, FALSE,
+        [&](PresentationSpace& ps) { return MixFromCode(lMixMode, &ps.mix) ? TRUE : FALSE; }));
 }
 
 PM_API BOOL GpiSetBackMix(HPS hps, LONG lMixMode) {
     return BOOL(OnPS(
-        hps, "GpiSetBackMix", [&] { return std::to_string(lMixMode); }, FALSE, [&](PresentationSpace& ps) {
+        hps, "GpiSetBackMix", [&] { return std::to_string(lMixMode); }, FALSE,
+        [&](PresentationSpace& ps) {
             if (lMixMode == BM_DEFAULT) {
                 ps.backMix = Mix::LeaveAlone;
                 return TRUE;
@@ -59,8 +61,8 @@ PM_API BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG 
     return BOOL(OnPS(
         hps, "GpiCreateLogColorTable",
         [&] {
-            return std::to_string(flOptions) + "," + std::to_string(lFormat) + "," + std::to_string(lStart) + "," +
-                   std::to_string(lCount);
+            return std::to_string(flOptions) + "," + std::to_string(lFormat) + "," + std::to_string(lStart) +
+                   "," + std::to_string(lCount);
         },
         FALSE,
         [&](PresentationSpace& ps) {

@@ -3,6 +3,7 @@
 // Inside an area bracket lines and curves only gather the figure; GpiEndArea
 // fills it.
 #include <cmath>
+#include <functional>
 
 #include "gpi/call.h"
 #include "gpi/shapes.h"
@@ -41,6 +42,26 @@ void Stroke(PresentationSpace& ps, const std::vector<PointD>& pts) {
     DrawPath(c, t, path, false, LinePaint(ps));
 }
 
+// DRO_OUTLINEFILL: the interior, then the outline.  Under a mix that
+// depends on repetition the interior leaves the outline's pels alone, so
+// each pel is written once.
+template <class Fill, class Outline>
+void FillAndOutline(Canvas& c, const Paint& area, const Paint& line, Fill fill, Outline outline) {
+    if (area.idempotent() && line.idempotent()) {
+        fill(area);
+        outline(line);
+        return;
+    }
+    std::vector<DevPoint> edge;
+    c.collectInto(&edge);
+    outline(line);
+    c.collectInto(nullptr);
+    c.exclude(edge);
+    fill(area);
+    c.exclude({});
+    c.pixels(edge, line);
+}
+
 bool ValidControl(LONG ctl) { return ctl == DRO_FILL || ctl == DRO_OUTLINE || ctl == DRO_OUTLINEFILL; }
 
 std::vector<PointD> BoxFigure(POINTL a, POINTL b) {
@@ -56,7 +77,8 @@ extern "C" {
 
 PM_API BOOL GpiMove(HPS hps, const POINTL* pptl) {
     return BOOL(OnPS(
-        hps, "GpiMove", [&] { return Pt(pptl); }, FALSE, [&](PresentationSpace& ps) {
+        hps, "GpiMove", [&] { return Pt(pptl); }, FALSE,
+        [&](PresentationSpace& ps) {
             if (!pptl) return FALSE;
             ps.pos = *pptl;
             ps.area.figureOpen = false;
@@ -66,7 +88,8 @@ PM_API BOOL GpiMove(HPS hps, const POINTL* pptl) {
 
 PM_API BOOL GpiSetCurrentPosition(HPS hps, const POINTL* pptl) {
     return BOOL(OnPS(
-        hps, "GpiSetCurrentPosition", [&] { return Pt(pptl); }, FALSE, [&](PresentationSpace& ps) {
+        hps, "GpiSetCurrentPosition", [&] { return Pt(pptl); }, FALSE,
+        [&](PresentationSpace& ps) {
             if (!pptl) return FALSE;
             ps.pos = *pptl;
             ps.area.figureOpen = false;
@@ -84,7 +107,8 @@ PM_API BOOL GpiQueryCurrentPosition(HPS hps, PPOINTL pptl) {
 
 PM_API LONG GpiLine(HPS hps, const POINTL* pptl) {
     return OnPS(
-        hps, "GpiLine", [&] { return Pt(pptl); }, GPI_ERROR, [&](PresentationSpace& ps) {
+        hps, "GpiLine", [&] { return Pt(pptl); }, GPI_ERROR,
+        [&](PresentationSpace& ps) {
             if (!pptl) return GPI_ERROR;
             if (ps.area.open) {
                 AreaAdd(ps, {D(*pptl)});
@@ -100,7 +124,8 @@ PM_API LONG GpiLine(HPS hps, const POINTL* pptl) {
 
 PM_API LONG GpiPolyLine(HPS hps, LONG lCount, const POINTL* aptl) {
     return OnPS(
-        hps, "GpiPolyLine", [&] { return FormatPoints(aptl, lCount); }, GPI_ERROR, [&](PresentationSpace& ps) {
+        hps, "GpiPolyLine", [&] { return FormatPoints(aptl, lCount); }, GPI_ERROR,
+        [&](PresentationSpace& ps) {
             if (lCount < 0 || (lCount > 0 && !aptl)) return GPI_ERROR;
             if (lCount == 0) return GPI_OK;
             std::vector<PointD> pts;
@@ -113,7 +138,8 @@ PM_API LONG GpiPolyLine(HPS hps, LONG lCount, const POINTL* aptl) {
 
 PM_API LONG GpiSetPel(HPS hps, const POINTL* pptl) {
     return OnPS(
-        hps, "GpiSetPel", [&] { return Pt(pptl); }, GPI_ERROR, [&](PresentationSpace& ps) {
+        hps, "GpiSetPel", [&] { return Pt(pptl); }, GPI_ERROR,
+        [&](PresentationSpace& ps) {
             if (!pptl) return GPI_ERROR;
             Target t = ResolveTarget(ps);
             Canvas c(t.surface, t.clip, t.damage);
@@ -158,8 +184,14 @@ PM_API LONG GpiBox(HPS hps, LONG lControl, const POINTL* pptl, LONG lHRound, LON
             bool fill = lControl & DRO_FILL, outline = lControl & DRO_OUTLINE;
             if (round) {
                 DevPoint p0 = t.dev(a.x, a.y), p1 = t.dev(b.x, b.y);
-                if (fill) FillRoundBox(c, p0, p1, rx, ry, AreaPaint(ps));
-                if (outline) OutlineRoundBox(c, p0, p1, rx, ry, LinePaint(ps));
+                auto f = [&](const Paint& p) { FillRoundBox(c, p0, p1, rx, ry, p); };
+                auto o = [&](const Paint& p) { OutlineRoundBox(c, p0, p1, rx, ry, p); };
+                if (fill && outline)
+                    FillAndOutline(c, AreaPaint(ps), LinePaint(ps), f, o);
+                else if (fill)
+                    f(AreaPaint(ps));
+                else
+                    o(LinePaint(ps));
                 return GPI_OK;
             }
             DevPoint p0 = t.dev(a.x, a.y), p1 = t.dev(b.x, b.y);
@@ -180,8 +212,8 @@ PM_API BOOL GpiSetArcParams(HPS hps, const ARCPARAMS* p) {
     return BOOL(OnPS(
         hps, "GpiSetArcParams",
         [&] {
-            return p ? std::to_string(p->lP) + "," + std::to_string(p->lQ) + "," + std::to_string(p->lR) + "," +
-                           std::to_string(p->lS)
+            return p ? std::to_string(p->lP) + "," + std::to_string(p->lQ) + "," + std::to_string(p->lR) +
+                           "," + std::to_string(p->lS)
                      : std::string("null");
         },
         FALSE,
@@ -218,25 +250,36 @@ PM_API LONG GpiFullArc(HPS hps, LONG lControl, FIXED fxMultiplier) {
             }
             Target t = ResolveTarget(ps);
             Canvas c(t.surface, t.clip, t.damage);
+            std::function<void(const Paint&)> f, o;
             if (r == 0 && s == 0) {
                 DevPoint ctr = t.dev(ps.pos.x, ps.pos.y);
-                if (fill) FillEllipse(c, ctr, std::fabs(p), std::fabs(q), AreaPaint(ps));
-                if (outline) OutlineEllipse(c, ctr, std::fabs(p), std::fabs(q), LinePaint(ps));
-                return GPI_OK;
+                f = [&c, ctr, p, q](const Paint& pt) { FillEllipse(c, ctr, std::fabs(p), std::fabs(q), pt); };
+                o = [&c, ctr, p, q](const Paint& pt) {
+                    OutlineEllipse(c, ctr, std::fabs(p), std::fabs(q), pt);
+                };
+            } else {
+                std::vector<PointD> poly;
+                EllipsePolygon(centre, p, q, r, s, poly);
+                Edges edges = outline ? Edges::Excluded : Edges::Included;
+                f = [&c, &t, poly, edges](const Paint& pt) {
+                    FillFigures(c, t, {poly}, FillRule::Alternate, edges, pt);
+                };
+                o = [&c, &t, poly](const Paint& pt) { DrawPath(c, t, poly, true, pt); };
             }
-            std::vector<PointD> poly;
-            EllipsePolygon(centre, p, q, r, s, poly);
-            if (fill)
-                FillFigures(c, t, {poly}, FillRule::Alternate, outline ? Edges::Excluded : Edges::Included,
-                            AreaPaint(ps));
-            if (outline) DrawPath(c, t, poly, true, LinePaint(ps));
+            if (fill && outline)
+                FillAndOutline(c, AreaPaint(ps), LinePaint(ps), f, o);
+            else if (fill)
+                f(AreaPaint(ps));
+            else
+                o(LinePaint(ps));
             return GPI_OK;
         });
 }
 
 PM_API LONG GpiPolySpline(HPS hps, LONG lCount, const POINTL* aptl) {
     return OnPS(
-        hps, "GpiPolySpline", [&] { return FormatPoints(aptl, lCount); }, GPI_ERROR, [&](PresentationSpace& ps) {
+        hps, "GpiPolySpline", [&] { return FormatPoints(aptl, lCount); }, GPI_ERROR,
+        [&](PresentationSpace& ps) {
             if (lCount <= 0 || lCount % 3 != 0 || !aptl) return GPI_ERROR;
             std::vector<PointD> pts;
             PointD p0 = D(ps.pos);
@@ -252,7 +295,8 @@ PM_API LONG GpiPolySpline(HPS hps, LONG lCount, const POINTL* aptl) {
 
 PM_API LONG GpiPolyFillet(HPS hps, LONG lCount, const POINTL* aptl) {
     return OnPS(
-        hps, "GpiPolyFillet", [&] { return FormatPoints(aptl, lCount); }, GPI_ERROR, [&](PresentationSpace& ps) {
+        hps, "GpiPolyFillet", [&] { return FormatPoints(aptl, lCount); }, GPI_ERROR,
+        [&](PresentationSpace& ps) {
             if (lCount <= 0 || !aptl) return GPI_ERROR;
             std::vector<PointD> ctl, pts;
             for (LONG i = 0; i < lCount; ++i) ctl.push_back(D(aptl[i]));
@@ -265,7 +309,8 @@ PM_API LONG GpiPolyFillet(HPS hps, LONG lCount, const POINTL* aptl) {
 
 PM_API BOOL GpiSetPattern(HPS hps, LONG lPatternSymbol) {
     return BOOL(OnPS(
-        hps, "GpiSetPattern", [&] { return std::to_string(lPatternSymbol); }, FALSE, [&](PresentationSpace& ps) {
+        hps, "GpiSetPattern", [&] { return std::to_string(lPatternSymbol); }, FALSE,
+        [&](PresentationSpace& ps) {
             if (!PatternFromSymbol(lPatternSymbol)) return FALSE;
             ps.pattern = lPatternSymbol == PATSYM_DEFAULT ? PATSYM_SOLID : lPatternSymbol;
             return TRUE;
@@ -280,7 +325,8 @@ PM_API LONG GpiQueryPattern(HPS hps) {
 
 PM_API BOOL GpiBeginArea(HPS hps, ULONG flOptions) {
     return BOOL(OnPS(
-        hps, "GpiBeginArea", [&] { return std::to_string(flOptions); }, FALSE, [&](PresentationSpace& ps) {
+        hps, "GpiBeginArea", [&] { return std::to_string(flOptions); }, FALSE,
+        [&](PresentationSpace& ps) {
             if (ps.area.open) return FALSE;
             ps.area = AreaState{};
             ps.area.open = true;
@@ -291,7 +337,8 @@ PM_API BOOL GpiBeginArea(HPS hps, ULONG flOptions) {
 
 PM_API LONG GpiEndArea(HPS hps) {
     return OnPS(
-        hps, "GpiEndArea", [] { return std::string(); }, GPI_ERROR, [&](PresentationSpace& ps) {
+        hps, "GpiEndArea", [] { return std::string(); }, GPI_ERROR,
+        [&](PresentationSpace& ps) {
             if (!ps.area.open) return GPI_ERROR;
             AreaState area = std::move(ps.area);
             ps.area = AreaState{};
@@ -299,9 +346,14 @@ PM_API LONG GpiEndArea(HPS hps) {
             Canvas c(t.surface, t.clip, t.damage);
             bool boundary = area.flags & BA_BOUNDARY;
             FillRule rule = (area.flags & BA_WINDING) ? FillRule::Winding : FillRule::Alternate;
-            FillFigures(c, t, area.figures, rule, boundary ? Edges::Excluded : Edges::Included, AreaPaint(ps));
+            auto f = [&](const Paint& p) { FillFigures(c, t, area.figures, rule, Edges::Excluded, p); };
+            auto o = [&](const Paint& p) {
+                for (const auto& fig : area.figures) DrawPath(c, t, fig, true, p);
+            };
             if (boundary)
-                for (const auto& f : area.figures) DrawPath(c, t, f, true, LinePaint(ps));
+                FillAndOutline(c, AreaPaint(ps), LinePaint(ps), f, o);
+            else
+                FillFigures(c, t, area.figures, rule, Edges::Included, AreaPaint(ps));
             return GPI_OK;
         });
 }

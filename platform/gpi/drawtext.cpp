@@ -17,7 +17,7 @@ bool IsSpace(uint32_t c) { return c == ' ' || c == '\t'; }
 bool IsBreak(uint32_t c) { return c == '\n' || c == '\r'; }
 
 struct Line {
-    size_t drawEnd = 0;     // chars [0, drawEnd) are shown
+    size_t drawEnd = 0;  // chars [0, drawEnd) are shown
     size_t consumedChars = 0;
 };
 
@@ -115,7 +115,8 @@ SHORT DrawText(PresentationSpace& ps, SHORT cch, PCSZ text, PRECTL prcl, LONG fo
     if (cmd & DT_ERASERECT) {
         Paint erase;
         erase.color = *bg;
-        for (int32_t row = c.bounds().y0; row < c.bounds().y1; ++row) c.span(row, c.bounds().x0, c.bounds().x1 - 1, erase);
+        for (int32_t row = c.bounds().y0; row < c.bounds().y1; ++row)
+            c.span(row, c.bounds().x0, c.bounds().x1 - 1, erase);
     }
     Paint p;
     p.color = *fg;
@@ -129,7 +130,8 @@ SHORT DrawText(PresentationSpace& ps, SHORT cch, PCSZ text, PRECTL prcl, LONG fo
             c.line(a, b, p);
         }
         if (cmd & DT_STRIKEOUT) {
-            DevPoint a = t.dev(pen, base + fm.ascender / 3), b = t.dev(pen + adv[i] - 1, base + fm.ascender / 3);
+            DevPoint a = t.dev(pen, base + fm.ascender / 3),
+                     b = t.dev(pen + adv[i] - 1, base + fm.ascender / 3);
             c.line(a, b, p);
         }
         pen += adv[i];
@@ -158,7 +160,10 @@ PM_API SHORT WinDrawText(HPS hps, SHORT cchText, PCSZ lpchText, PRECTL prcl, LON
             return FormatText(lpchText, n) + "," + r + "," + std::to_string(clrFore) + "," +
                    std::to_string(clrBack) + "," + flags;
         },
-        0, [&](PresentationSpace& ps) { return DrawText(ps, cchText, lpchText, prcl, clrFore, clrBack, rgfCmd); }));
+        0,
+        [&](PresentationSpace& ps) {
+            return DrawText(ps, cchText, lpchText, prcl, clrFore, clrBack, rgfCmd);
+        }));
 }
 
 }  // extern "C"

@@ -29,17 +29,20 @@ struct Font {
 
     static std::string FindFile() {
         std::string path;
-        if (FcInit()) {
+        // A private configuration, released after the lookup, so nothing of
+        // fontconfig stays behind.
+        if (FcConfig* cfg = FcInitLoadConfigAndFonts()) {
             FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans"));
-            FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+            FcConfigSubstitute(cfg, pat, FcMatchPattern);
             FcDefaultSubstitute(pat);
             FcResult res;
-            FcPattern* match = FcFontMatch(nullptr, pat, &res);
+            FcPattern* match = FcFontMatch(cfg, pat, &res);
             FcChar8* file = nullptr;
             if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
                 path = reinterpret_cast<const char*>(file);
             if (match) FcPatternDestroy(match);
             FcPatternDestroy(pat);
+            FcConfigDestroy(cfg);
         }
         if (path.empty()) path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         return path;
@@ -56,7 +59,8 @@ struct Font {
         }
         if (!lib || FT_New_Face(lib, file.c_str(), 0, &face) != 0 ||
             FT_Set_Pixel_Sizes(face, 0, kSystemFontPixels) != 0) {
-            std::fprintf(stderr, "zeplo: cannot load the system font \"%s\"; text is not drawn\n", file.c_str());
+            std::fprintf(stderr, "zeplo: cannot load the system font \"%s\"; text is not drawn\n",
+                         file.c_str());
             if (face) FT_Done_Face(face);
             face = nullptr;
             return;
@@ -110,8 +114,8 @@ struct Font {
 };
 
 Font& TheFont() {
-    static Font f;
-    return f;
+    static Font* f = new Font;  // lives as long as the process
+    return *f;
 }
 
 }  // namespace

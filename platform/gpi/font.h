@@ -12,8 +12,8 @@ namespace zpm {
 inline constexpr int kSystemFontPixels = 13;
 
 struct FontMetricsPx {
-    int ascender = 12;   // above the baseline
-    int descender = 3;   // below it (positive)
+    int ascender = 12;  // above the baseline
+    int descender = 3;  // below it (positive)
     int baselineExt = 15;
     int emHeight = kSystemFontPixels;
     int internalLeading = 2;
@@ -25,9 +25,9 @@ struct FontMetricsPx {
 };
 
 struct Glyph {
-    int left = 0, top = 0;   // bitmap origin relative to the pen (top = above baseline)
+    int left = 0, top = 0;  // bitmap origin relative to the pen (top = above baseline)
     int width = 0, rows = 0;
-    int advance = 0;         // pixels
+    int advance = 0;                // pixels
     std::vector<uint8_t> coverage;  // rows × width
 };
 

@@ -27,8 +27,8 @@ struct Journal {
 constexpr size_t kMaxEntries = 2'000'000;
 
 Journal& J() {
-    static Journal j;
-    return j;
+    static Journal* j = new Journal;
+    return *j;
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ void RasterBlend(Surface& s, int32_t x, int32_t row, uint8_t coverage, const Pai
     d = ch(16) | ch(8) | ch(0);
 }
 
-void RasterCopy(const uint32_t* src, int32_t srcStride, uint32_t* dst, int32_t dstStride, int32_t w, int32_t h) {
+void RasterCopy(const uint32_t* src, int32_t srcStride, uint32_t* dst, int32_t dstStride, int32_t w,
+                int32_t h) {
     for (int32_t y = 0; y < h; ++y)
         std::memcpy(dst + size_t(y) * size_t(dstStride), src + size_t(y) * size_t(srcStride),
                     size_t(w) * sizeof(uint32_t));

@@ -19,6 +19,7 @@ void RasterBlend(Surface& s, int32_t x, int32_t row, uint8_t coverage, const Pai
 
 // Copies a w × h block of 32-bit pixels row by row; source and target must
 // not overlap (callers of overlapping copies go through a temporary).
-void RasterCopy(const uint32_t* src, int32_t srcStride, uint32_t* dst, int32_t dstStride, int32_t w, int32_t h);
+void RasterCopy(const uint32_t* src, int32_t srcStride, uint32_t* dst, int32_t dstStride, int32_t w,
+                int32_t h);
 
 }  // namespace zpm

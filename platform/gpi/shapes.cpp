@@ -54,12 +54,20 @@ void FillFigures(Canvas& c, const Target& t, const std::vector<std::vector<Point
     const Rect& bx = c.bounds();
     int64_t r0 = std::max<int64_t>(ClampCoord(std::ceil(top)), bx.y0);
     int64_t r1 = std::min<int64_t>(ClampCoord(std::floor(bottom)), bx.y1 - 1);
+    // Edges enter the active list at their first row and leave after their
+    // last, so each row looks only at the edges that cross it.
+    std::sort(list.begin(), list.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    std::vector<const Edge*> active;
+    size_t next = 0;
     std::vector<std::pair<double, int>> xs;
     for (int64_t r = r0; r <= r1; ++r) {
         double y = double(r);
+        while (next < list.size() && list[next].y0 <= y) active.push_back(&list[next++]);
+        active.erase(std::remove_if(active.begin(), active.end(), [&](const Edge* e) { return e->y1 <= y; }),
+                     active.end());
         xs.clear();
-        for (const Edge& e : list)
-            if (e.y0 <= y && y < e.y1) xs.push_back({e.x0 + (y - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir});
+        for (const Edge* e : active)
+            xs.push_back({e->x0 + (y - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0), e->dir});
         std::sort(xs.begin(), xs.end());
         int wind = 0;
         for (size_t i = 0; i + 1 < xs.size(); ++i) {
@@ -116,7 +124,8 @@ void OutlineEllipse(Canvas& c, DevPoint ctr, double a, double b, const Paint& p)
     int64_t dyLo = std::max<int64_t>(-B, bx.y0 - ctr.row), dyHi = std::min<int64_t>(B, bx.y1 - 1 - ctr.row);
     for (int64_t dy = dyLo; dy <= dyHi; ++dy) {
         double ady = double(dy < 0 ? -dy : dy);
-        double w = b > 0 && ady <= b ? a * std::sqrt(std::max(0.0, 1 - (ady / b) * (ady / b))) : (B == 0 ? a : 0);
+        double w =
+            b > 0 && ady <= b ? a * std::sqrt(std::max(0.0, 1 - (ady / b) * (ady / b))) : (B == 0 ? a : 0);
         int64_t X = ClampCoord(w);
         put(ctr.x - X, ctr.row + dy);
         put(ctr.x + X, ctr.row + dy);
@@ -125,7 +134,8 @@ void OutlineEllipse(Canvas& c, DevPoint ctr, double a, double b, const Paint& p)
     int64_t dxLo = std::max<int64_t>(-A, bx.x0 - ctr.x), dxHi = std::min<int64_t>(A, bx.x1 - 1 - ctr.x);
     for (int64_t dx = dxLo; dx <= dxHi; ++dx) {
         double adx = double(dx < 0 ? -dx : dx);
-        double h = a > 0 && adx <= a ? b * std::sqrt(std::max(0.0, 1 - (adx / a) * (adx / a))) : (A == 0 ? b : 0);
+        double h =
+            a > 0 && adx <= a ? b * std::sqrt(std::max(0.0, 1 - (adx / a) * (adx / a))) : (A == 0 ? b : 0);
         int64_t Y = ClampCoord(h);
         put(ctr.x + dx, ctr.row - Y);
         put(ctr.x + dx, ctr.row + Y);
@@ -168,7 +178,8 @@ void FillBox(Canvas& c, DevPoint p0, DevPoint p1, const Paint& p) {
     const Rect& bx = c.bounds();
     x0 = std::max<int64_t>(x0, bx.x0);
     x1 = std::min<int64_t>(x1, bx.x1);
-    for (int64_t r = std::max<int64_t>(r0, bx.y0); r <= std::min<int64_t>(r1, bx.y1 - 1); ++r) c.span(r, x0, x1, p);
+    for (int64_t r = std::max<int64_t>(r0, bx.y0); r <= std::min<int64_t>(r1, bx.y1 - 1); ++r)
+        c.span(r, x0, x1, p);
 }
 
 namespace {
@@ -184,7 +195,8 @@ struct RoundBox {
 };
 
 RoundBox MakeRoundBox(DevPoint p0, DevPoint p1, int64_t rx, int64_t ry) {
-    RoundBox k{std::min(p0.x, p1.x), std::max(p0.x, p1.x), std::min(p0.row, p1.row), std::max(p0.row, p1.row), 0, 0};
+    RoundBox k{
+        std::min(p0.x, p1.x), std::max(p0.x, p1.x), std::min(p0.row, p1.row), std::max(p0.row, p1.row), 0, 0};
     k.a = std::clamp<int64_t>(rx, 0, (k.x1 - k.x0) / 2);
     k.b = std::clamp<int64_t>(ry, 0, (k.r1 - k.r0) / 2);
     return k;

@@ -13,9 +13,11 @@ namespace zpm {
 bool QueryWindowDrawInfo(HWND hwnd, WindowDrawInfo* out) __attribute__((weak));
 uint64_t WindowTreeGeneration() __attribute__((weak));
 
+// Never destroyed, so a thread still drawing while the process exits finds
+// its tables.
 GpiTables& Gpi() {
-    static GpiTables t;
-    return t;
+    static GpiTables* t = new GpiTables;
+    return *t;
 }
 
 Rect Target::devRect(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {

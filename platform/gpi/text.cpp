@@ -3,8 +3,8 @@
 
 namespace zpm {
 
-int64_t RenderText(Canvas& c, const Target& t, int64_t x, int64_t y, const std::vector<TextChar>& chars, size_t from,
-                   size_t to, const Paint& p, TextLook look) {
+int64_t RenderText(Canvas& c, const Target& t, int64_t x, int64_t y, const std::vector<TextChar>& chars,
+                   size_t from, size_t to, const Paint& p, TextLook look) {
     int64_t pen = 0;
     to = std::min(to, chars.size());
     for (size_t i = from; i < to; ++i) {

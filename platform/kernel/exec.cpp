@@ -14,12 +14,6 @@
 // no zombie stays behind; the program's stdio is /dev/null.  A close-on-exec
 // pipe reports an exec failure back before the call returns.  EXEC_SYNC
 // runs the program (not detached) and waits for it.
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <vector>
-
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <signal.h>
@@ -28,6 +22,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/lock.h"
 #include "kernel/paths.h"
 #include "pm/dos.h"
 
@@ -59,17 +60,24 @@ std::vector<std::string> SplitList(PCSZ list) {
 
 USHORT CodeFor(int err) {
     switch (err) {
-        case ENOENT: return ERROR_FILE_NOT_FOUND;
-        case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+        case ENOENT:
+            return ERROR_FILE_NOT_FOUND;
+        case ENOTDIR:
+            return ERROR_PATH_NOT_FOUND;
         case EACCES:
         case EPERM:
-        case EISDIR: return ERROR_ACCESS_DENIED;
+        case EISDIR:
+            return ERROR_ACCESS_DENIED;
         case ENOEXEC:
-        case ELIBBAD: return ERROR_BAD_EXE_FORMAT;
+        case ELIBBAD:
+            return ERROR_BAD_EXE_FORMAT;
         case ENOMEM:
-        case E2BIG: return ERROR_NOT_ENOUGH_MEMORY;
-        case EAGAIN: return ERROR_NO_PROC_SLOTS;
-        default: return ERROR_ACCESS_DENIED;
+        case E2BIG:
+            return ERROR_NOT_ENOUGH_MEMORY;
+        case EAGAIN:
+            return ERROR_NO_PROC_SLOTS;
+        default:
+            return ERROR_ACCESS_DENIED;
     }
 }
 
@@ -115,7 +123,8 @@ std::vector<char*> Pointers(std::vector<std::string>& v) {
 }
 
 // In the forked child: only async-signal-safe calls from here on.
-[[noreturn]] void ExecChild(const char* path, char* const* argv, char* const* envp, int reportFd, bool detach) {
+[[noreturn]] void ExecChild(const char* path, char* const* argv, char* const* envp, int reportFd,
+                            bool detach) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -161,9 +170,14 @@ USHORT DosExecPgm(PCHAR achFailName, SHORT cbFailName, USHORT fExecFlags, PCSZ p
     switch (fExecFlags) {
         case EXEC_ASYNC:
         case EXEC_ASYNCRESULT:
-        case EXEC_BACKGROUND: detach = true; break;
-        case EXEC_SYNC: detach = false; break;
-        default: return ERROR_INVALID_FUNCTION;
+        case EXEC_BACKGROUND:
+            detach = true;
+            break;
+        case EXEC_SYNC:
+            detach = false;
+            break;
+        default:
+            return ERROR_INVALID_FUNCTION;
     }
     std::string path;
     USHORT rc = Resolve(name, &path);
@@ -225,6 +239,7 @@ USHORT DosExecPgm(PCHAR achFailName, SHORT cbFailName, USHORT fExecFlags, PCSZ p
         return CodeFor(execErr);
     }
     if (!detach) {
+        zpm::SystemUnlock unlocked;  // the program may take long; the window system goes on
         while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
         if (prescResults) {

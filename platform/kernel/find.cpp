@@ -7,6 +7,10 @@
 // attribute only when the request names that attribute.  "." and ".."
 // exist everywhere but at a drive's root.  Several entries per call are
 // FILEFINDBUF records one after another.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -14,10 +18,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "kernel/nodestructor.h"
 #include "kernel/paths.h"

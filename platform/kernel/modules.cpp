@@ -8,6 +8,12 @@
 // same file again gives the same handle and counts a reference.
 #include "kernel/modules.h"
 
+#include <dirent.h>
+#include <dlfcn.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -15,12 +21,6 @@
 #include <optional>
 #include <set>
 #include <vector>
-
-#include <dirent.h>
-#include <dlfcn.h>
-#include <link.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/lock.h"
 #include "kernel/nodestructor.h"
@@ -53,7 +53,9 @@ bool IsRegularFile(const std::string& path, struct stat* st) {
     return stat(path.c_str(), st) == 0 && S_ISREG(st->st_mode);
 }
 
-bool EndsWithDll(std::string_view s) { return s.size() >= 4 && strcasecmp(s.data() + s.size() - 4, ".DLL") == 0; }
+bool EndsWithDll(std::string_view s) {
+    return s.size() >= 4 && strcasecmp(s.data() + s.size() - 4, ".DLL") == 0;
+}
 
 // `file` in `dir`: the exact name first, else the first case-insensitive
 // match in byte order.

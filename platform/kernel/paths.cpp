@@ -1,17 +1,17 @@
 // paths.cpp — the drive map and the mapping of platform paths to Linux paths.
 #include "kernel/paths.h"
 
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
-
-#include <dirent.h>
-#include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "kernel/nodestructor.h"
 #include "pm/dos.h"
@@ -140,9 +140,9 @@ int DriveFor(const Drives& d, const Components& abs, Components* below) {
 }
 
 struct Resolved {
-    int drive = 0;       // 0 for a Linux path outside every drive
-    std::string root;    // "/" for a Linux path
-    Components comps;    // real names below root
+    int drive = 0;     // 0 for a Linux path outside every drive
+    std::string root;  // "/" for a Linux path
+    Components comps;  // real names below root
 };
 
 // Splits and resolves; the last component may be missing.

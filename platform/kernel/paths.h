@@ -39,7 +39,7 @@ uint32_t AvailableDrives();  // bit 0 = A, for mapped drives whose root exists
 // The current directory of a drive without the drive and the leading "\",
 // components joined with "\"; nullopt for an unmapped drive (0 = current).
 std::optional<std::string> CurrentDirOf(int drive);
-USHORT SelectDrive(int drive);      // DosSelectDisk
+USHORT SelectDrive(int drive);       // DosSelectDisk
 USHORT ChangeDir(std::string_view);  // DosChDir
 
 // Forgets the drive map and current directories; read again on next use.

@@ -1,14 +1,17 @@
 // semaphores.cpp — the Dos*Sem calls over the process's semaphore handles.
 //
-// A handle is an id into this process's table; each holds its own mapping of
-// the shared word.  A waiter keeps its mapping alive while it waits, so
-// closing a handle on another thread never pulls memory from under it.
-// CSEM_PRIVATE and CSEM_PUBLIC behave alike: any process of the user may set
-// and clear the semaphore.
+// A handle is an id into this process's table.  Opening a semaphore that
+// this process created shares the creator's mapping (the input hook opens,
+// clears and closes it on every event, in the host's own process); any other
+// open maps the shared file itself.  A waiter keeps its mapping alive while
+// it waits, so closing a handle on another thread never pulls memory from
+// under it.  CSEM_PRIVATE and CSEM_PUBLIC behave alike: any process of the
+// user may set and clear the semaphore.
 #include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "core/lock.h"
 #include "core/park.h"
@@ -21,9 +24,15 @@
 namespace zpm {
 namespace {
 
+struct Handle {
+    std::shared_ptr<SharedSemaphore> sem;
+    bool creator;
+};
+
 struct SemTable {
     std::mutex mu;
-    std::map<HSEM, std::shared_ptr<SharedSemaphore>> byHandle;
+    std::map<HSEM, Handle> byHandle;
+    std::map<std::string, std::weak_ptr<SharedSemaphore>> createdHere;  // by shared file
     HSEM next = 1;
 };
 
@@ -32,20 +41,31 @@ SemTable& Sems() {
     return *t;
 }
 
-HSEM AddHandle(std::unique_ptr<SharedSemaphore> sem) {
-    auto& t = Sems();
-    std::lock_guard lk(t.mu);
+// Caller holds t.mu.
+HSEM AddHandleLocked(SemTable& t, std::shared_ptr<SharedSemaphore> sem, bool creator) {
     while (t.next == 0 || t.byHandle.count(t.next)) ++t.next;
     HSEM h = t.next++;
-    t.byHandle[h] = std::move(sem);
+    t.byHandle[h] = Handle{std::move(sem), creator};
     return h;
+}
+
+// Caller holds t.mu.  The live semaphore this process created, if any.
+std::shared_ptr<SharedSemaphore> CreatedHereLocked(SemTable& t, const std::string& name) {
+    auto it = t.createdHere.find(SharedSemaphore::FileFor(name));
+    if (it == t.createdHere.end()) return nullptr;
+    auto sem = it->second.lock();
+    if (!sem || !sem->isCreator()) {
+        t.createdHere.erase(it);
+        return nullptr;
+    }
+    return sem;
 }
 
 std::shared_ptr<SharedSemaphore> Lookup(HSEM h) {
     auto& t = Sems();
     std::lock_guard lk(t.mu);
     auto it = t.byHandle.find(h);
-    return it == t.byHandle.end() ? nullptr : it->second;
+    return it == t.byHandle.end() ? nullptr : it->second.sem;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -68,10 +88,15 @@ USHORT DosCreateSem(USHORT /*fNoExclusive*/, PHSYSSEM phsem, PCSZ pszSemName) {
     if (!phsem) return ERROR_INVALID_PARAMETER;
     std::string name = NormalizeSemName(pszSemName ? pszSemName : "");
     if (name.empty()) return ERROR_INVALID_NAME;
-    std::unique_ptr<SharedSemaphore> sem;
-    USHORT rc = SharedSemaphore::Create(name, &sem);
+    auto& t = Sems();
+    std::lock_guard lk(t.mu);
+    if (CreatedHereLocked(t, name)) return ERROR_ALREADY_EXISTS;
+    std::unique_ptr<SharedSemaphore> created;
+    USHORT rc = SharedSemaphore::Create(name, &created);
     if (rc != NO_ERROR) return rc;
-    *phsem = AddHandle(std::move(sem));
+    std::shared_ptr<SharedSemaphore> sem = std::move(created);
+    t.createdHere[SharedSemaphore::FileFor(name)] = sem;
+    *phsem = AddHandleLocked(t, std::move(sem), true);
     return NO_ERROR;
 }
 
@@ -79,10 +104,16 @@ USHORT DosOpenSem(PHSEM phsem, PCSZ pszSemName) {
     if (!phsem) return ERROR_INVALID_PARAMETER;
     std::string name = NormalizeSemName(pszSemName ? pszSemName : "");
     if (name.empty()) return ERROR_INVALID_NAME;
-    std::unique_ptr<SharedSemaphore> sem;
-    USHORT rc = SharedSemaphore::Open(name, &sem);
+    auto& t = Sems();
+    std::lock_guard lk(t.mu);
+    if (auto mine = CreatedHereLocked(t, name)) {
+        *phsem = AddHandleLocked(t, std::move(mine), false);
+        return NO_ERROR;
+    }
+    std::unique_ptr<SharedSemaphore> opened;
+    USHORT rc = SharedSemaphore::Open(name, &opened);
     if (rc != NO_ERROR) return rc;
-    *phsem = AddHandle(std::move(sem));
+    *phsem = AddHandleLocked(t, std::move(opened), false);
     return NO_ERROR;
 }
 
@@ -109,10 +140,11 @@ USHORT DosCloseSem(HSEM hsem) {
         std::lock_guard lk(t.mu);
         auto it = t.byHandle.find(hsem);
         if (it == t.byHandle.end()) return ERROR_INVALID_HANDLE;
-        sem = std::move(it->second);
+        sem = std::move(it->second.sem);
+        if (it->second.creator) sem->Retire();
         t.byHandle.erase(it);
     }
-    return NO_ERROR;
+    return NO_ERROR;  // the mapping goes with the last handle, outside the table lock
 }
 
 // Returns 0 as soon as the semaphore is clear, or was cleared while we

@@ -1,15 +1,17 @@
 // semshared.cpp — creating, opening and retiring the shared semaphore files.
 #include "kernel/semshared.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "pm/dos.h"
 
@@ -28,12 +30,30 @@ struct SharedLayout {
 };
 static_assert(sizeof(SharedLayout) <= kMapSize);
 
+// ZPM_SEM_NAMESPACE, when it is a short plain word, keeps a test run's
+// semaphores apart from every other run's and from a real host's.
+std::string Namespace() {
+    const char* ns = std::getenv("ZPM_SEM_NAMESPACE");
+    if (!ns || !*ns) return {};
+    std::string s(ns);
+    bool plain = s.size() <= 32;
+    for (char c : s) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_');
+    if (!plain) {
+        static bool told = false;
+        if (!told)
+            std::fprintf(stderr, "zeplo: ignoring ZPM_SEM_NAMESPACE (want up to 32 of A-Z a-z 0-9 - _)\n");
+        told = true;
+        return {};
+    }
+    return s + "-";
+}
+
 std::string PathFor(const std::string& normName) {
     uint64_t h = 1469598103934665603ull;  // FNV-1a
     for (unsigned char c : normName) h = (h ^ c) * 1099511628211ull;
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "/dev/shm/zeplo-%u-sem-%016llx", static_cast<unsigned>(geteuid()),
-                  static_cast<unsigned long long>(h));
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "/dev/shm/zeplo-%u-%ssem-%016llx", static_cast<unsigned>(geteuid()),
+                  Namespace().c_str(), static_cast<unsigned long long>(h));
     return buf;
 }
 
@@ -54,7 +74,9 @@ void* MapFile(int fd) {
     return p == MAP_FAILED ? nullptr : p;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // A zombie counts as gone: its files are closed or being closed.
 bool ProcessAlive(pid_t pid) {
@@ -116,15 +138,24 @@ SharedSemaphore::SharedSemaphore(int fd, void* map, bool creator, std::string pa
     : fd_(fd), map_(map), creator_(creator), path_(std::move(path)) {}
 
 SharedSemaphore::~SharedSemaphore() {
-    if (creator_) {
-        // Unlink only our own file, then let the lock go with the descriptor.
-        struct stat mine, named;
-        if (fstat(fd_, &mine) == 0 && stat(path_.c_str(), &named) == 0 && SameFile(mine, named))
-            unlink(path_.c_str());
-    }
+    Retire();
     munmap(map_, kMapSize);
-    close(fd_);
+    if (fd_ >= 0) close(fd_);
 }
+
+void SharedSemaphore::Retire() {
+    if (!creator_) return;
+    creator_ = false;
+    // Unlink only our own file, then let the lock go with the descriptor;
+    // the mapping stays for handles that still use it.
+    struct stat mine, named;
+    if (fstat(fd_, &mine) == 0 && stat(path_.c_str(), &named) == 0 && SameFile(mine, named))
+        unlink(path_.c_str());
+    close(fd_);
+    fd_ = -1;
+}
+
+std::string SharedSemaphore::FileFor(const std::string& normName) { return PathFor(normName); }
 
 std::atomic<uint32_t>& SharedSemaphore::word() { return static_cast<SharedLayout*>(map_)->word; }
 

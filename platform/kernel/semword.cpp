@@ -1,12 +1,12 @@
 // semword.cpp — atomic operations and futex waits on a semaphore word.
 #include "kernel/semword.h"
 
-#include <climits>
-#include <ctime>
-
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <climits>
+#include <ctime>
 
 namespace zpm {
 namespace {
@@ -18,7 +18,9 @@ uint32_t* Raw(std::atomic<uint32_t>& w) { return reinterpret_cast<uint32_t*>(&w)
 
 // Shared (not FUTEX_PRIVATE_FLAG): the word lives in memory mapped by
 // several processes.
-void WakeAll(std::atomic<uint32_t>& w) { syscall(SYS_futex, Raw(w), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0); }
+void WakeAll(std::atomic<uint32_t>& w) {
+    syscall(SYS_futex, Raw(w), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+}
 
 }  // namespace
 

@@ -4,12 +4,12 @@
 // parks itself at its next park point (see threadtable.h).  The suspender may
 // hold the system lock while the target waits for it, so the suspender lets
 // the lock go entirely until the target has parked.
-#include <chrono>
-#include <memory>
-
 #include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <memory>
 
 #include "core/lock.h"
 #include "core/park.h"
@@ -75,15 +75,18 @@ USHORT DosCreateThread(PFNTHREAD pfnFun, PTID ptidThreadID, USHORT cbStack) {
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     pthread_attr_setstacksize(&attr, cbStack > kMinStack ? cbStack : kMinStack);
     auto info = std::make_unique<StartInfo>(StartInfo{pfnFun, rec});
+    // Stored before the thread runs: its first lines may read it.
+    TID previous = *ptidThreadID;
+    *ptidThreadID = tid;
     pthread_t th;
     int rc = pthread_create(&th, &attr, ThreadMain, info.get());
     pthread_attr_destroy(&attr);
     if (rc != 0) {
+        *ptidThreadID = previous;
         DropThreadRecord(tid);
         return ERROR_NOT_ENOUGH_MEMORY;
     }
     info.release();  // owned by the new thread now
-    *ptidThreadID = tid;
     return NO_ERROR;
 }
 
@@ -122,11 +125,19 @@ USHORT DosSetPrty(USHORT usScope, USHORT fPrtyClass, SHORT sChange, USHORT id) {
     if (sChange < PRTYD_MINIMUM || sChange > PRTYD_MAXIMUM) return ERROR_INVALID_PARAMETER;
     SchedClass c;
     switch (fPrtyClass) {
-        case PRTYC_NOCHANGE: c = SchedClass::Unchanged; break;
-        case PRTYC_IDLETIME: c = SchedClass::Idle; break;
-        case PRTYC_REGULAR: c = SchedClass::Regular; break;
-        case PRTYC_TIMECRITICAL: return ERROR_ACCESS_DENIED;
-        default: return ERROR_INVALID_PARAMETER;
+        case PRTYC_NOCHANGE:
+            c = SchedClass::Unchanged;
+            break;
+        case PRTYC_IDLETIME:
+            c = SchedClass::Idle;
+            break;
+        case PRTYC_REGULAR:
+            c = SchedClass::Regular;
+            break;
+        case PRTYC_TIMECRITICAL:
+            return ERROR_ACCESS_DENIED;
+        default:
+            return ERROR_INVALID_PARAMETER;
     }
     TID tid = id == 0 ? CurrentThread().tid : id;
     pid_t ktid;

@@ -1,11 +1,11 @@
 // threadtable.cpp — thread records, TIDs and the park point.
 #include "kernel/threadtable.h"
 
-#include <map>
-
 #include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
+
+#include <map>
 
 #include "core/lock.h"
 #include "core/park.h"

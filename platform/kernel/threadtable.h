@@ -9,13 +9,13 @@
 // threads, and a single wait set makes mutual suspension impossible to deadlock.
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-
-#include <sys/types.h>
 
 #include "pm/types.h"
 

@@ -33,7 +33,9 @@ bool DecodeHex(std::string_view s, Bytes* out) {
 
 bool IsSection(std::string_view t) { return t.size() >= 3 && t.front() == '[' && t.back() == ']'; }
 
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos || s.find('\0') != std::string_view::npos; }
+bool HasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos || s.find('\0') != std::string_view::npos;
+}
 
 bool HasOuterBlank(std::string_view s) { return Trim(s).size() != s.size(); }
 
@@ -81,8 +83,12 @@ std::string IniFile::Serialize() const {
     std::string out;
     for (const auto& l : lines_) {
         switch (l.kind) {
-            case IniLine::Kind::Section: out += "[" + l.name + "]"; break;
-            case IniLine::Kind::Verbatim: out += l.name; break;
+            case IniLine::Kind::Section:
+                out += "[" + l.name + "]";
+                break;
+            case IniLine::Kind::Verbatim:
+                out += l.name;
+                break;
             case IniLine::Kind::Record:
                 out += l.name;
                 out += '=';
@@ -100,8 +106,10 @@ std::string IniFile::Serialize() const {
 const Bytes* IniFile::Find(std::string_view app, std::string_view key) const {
     bool in = false;
     for (const auto& l : lines_) {
-        if (l.kind == IniLine::Kind::Section) in = l.name == app;
-        else if (in && l.kind == IniLine::Kind::Record && l.name == key) return &l.value;
+        if (l.kind == IniLine::Kind::Section)
+            in = l.name == app;
+        else if (in && l.kind == IniLine::Kind::Record && l.name == key)
+            return &l.value;
     }
     return nullptr;
 }
@@ -112,7 +120,8 @@ std::vector<std::string> IniFile::Apps() const {
     std::vector<std::string> out;
     const std::string* current = nullptr;
     for (const auto& l : lines_) {
-        if (l.kind == IniLine::Kind::Section) current = &l.name;
+        if (l.kind == IniLine::Kind::Section)
+            current = &l.name;
         else if (current && l.kind == IniLine::Kind::Record &&
                  std::find(out.begin(), out.end(), *current) == out.end())
             out.push_back(*current);
@@ -124,8 +133,10 @@ std::vector<std::string> IniFile::Keys(std::string_view app) const {
     std::vector<std::string> out;
     bool in = false;
     for (const auto& l : lines_) {
-        if (l.kind == IniLine::Kind::Section) in = l.name == app;
-        else if (in && l.kind == IniLine::Kind::Record && std::find(out.begin(), out.end(), l.name) == out.end())
+        if (l.kind == IniLine::Kind::Section)
+            in = l.name == app;
+        else if (in && l.kind == IniLine::Kind::Record &&
+                 std::find(out.begin(), out.end(), l.name) == out.end())
             out.push_back(l.name);
     }
     return out;
@@ -156,7 +167,8 @@ void IniFile::Set(std::string_view app, std::string_view key, Bytes value) {
     if (lastOfApp != std::string::npos) {
         // Before the blank lines that end the section.
         size_t at = lastOfApp + 1;
-        while (at > 0 && lines_[at - 1].kind == IniLine::Kind::Verbatim && Trim(lines_[at - 1].name).empty()) --at;
+        while (at > 0 && lines_[at - 1].kind == IniLine::Kind::Verbatim && Trim(lines_[at - 1].name).empty())
+            --at;
         lines_.insert(lines_.begin() + static_cast<long>(at), std::move(rec));
         return;
     }
@@ -200,11 +212,13 @@ void IniFile::DeleteApp(std::string_view app) {
     }
 }
 
-bool IniFile::ValidApp(std::string_view app) { return !app.empty() && !HasLineBreak(app) && !HasOuterBlank(app); }
+bool IniFile::ValidApp(std::string_view app) {
+    return !app.empty() && !HasLineBreak(app) && !HasOuterBlank(app);
+}
 
 bool IniFile::ValidKey(std::string_view key) {
-    return !key.empty() && !HasLineBreak(key) && !HasOuterBlank(key) && key.find('=') == std::string_view::npos &&
-           key.front() != ';' && key.front() != '#';
+    return !key.empty() && !HasLineBreak(key) && !HasOuterBlank(key) &&
+           key.find('=') == std::string_view::npos && key.front() != ';' && key.front() != '#';
 }
 
 }  // namespace zpm

@@ -1,6 +1,13 @@
 // store.cpp — locating, reading, caching and atomically rewriting the profile.
 #include "profile/store.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -9,13 +16,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "kernel/nodestructor.h"
 

@@ -94,7 +94,7 @@ Routed Route(const InputEvent& ev) {
     if (target && target->kind != Kind::Normal) target = nullptr;
 
     if (key) {
-        if (ev.kind == InputEvent::Kind::KeyDown)
+        if (ev.kind == InputEvent::Kind::KeyDown && ev.toWindows)
             for (ClickMemory& c : g_clicks) c.armed = false;  // typing breaks a double click
         USHORT kfs = fs;
         if (ev.chr) kfs |= KC_CHAR;
@@ -112,7 +112,11 @@ Routed Route(const InputEvent& ev) {
         MPARAM mp1 = MPFROM2SHORT(ev.x - ox, ev.y - oy);
         MPARAM mp2 = MPFROM2SHORT(0, fs);
         USHORT raw = WM_MOUSEMOVE, routed = WM_MOUSEMOVE;
-        if (ev.kind == InputEvent::Kind::ButtonDown) {
+        // Double clicks are our windows' business: a press reported to the
+        // hooks only (a driver may report one press both ways) does not count.
+        if (ev.kind == InputEvent::Kind::ButtonDown && !ev.toWindows) {
+            raw = routed = ButtonMsg(ev.button, 0);
+        } else if (ev.kind == InputEvent::Kind::ButtonDown) {
             raw = routed = ButtonMsg(ev.button, 0);
             int b = ev.button >= 1 && ev.button <= 3 ? ev.button - 1 : 0;
             for (int o = 0; o < 3; ++o)
@@ -174,10 +178,11 @@ bool CallHooks(HAB hab, QMSG* m, HMQ targetQueue) {
 
 }  // namespace
 
-void HandleInputEvent(HAB hab, const InputEvent& ev) {
+bool HandleInputEvent(HAB hab, const InputEvent& ev) {
     Routed r;
     {
         SystemLock lk;
+        if (Exiting()) return false;
         SetLastPointer(ev.x, ev.y);
         r = Route(ev);
     }
@@ -192,6 +197,7 @@ void HandleInputEvent(HAB hab, const InputEvent& ev) {
     }
     ++g_handled;
     NoteActivity();
+    return true;
 }
 
 uint64_t InputEventsHandled() { return g_handled.load(); }
@@ -205,6 +211,7 @@ void InputThreadMain() {
         if (ev.kind == InputEvent::Kind::ConnectionLost) {
             // The display is gone: ask every program loop to end.
             SystemLock lk;
+            if (Exiting()) return;
             for (auto& [h, q] : Sys().queues) PostTo(*q, 0, WM_QUIT, nullptr, nullptr);
             continue;
         }
@@ -213,7 +220,7 @@ void InputThreadMain() {
             WinPostMsg(ev.window, WM_CLOSE, nullptr, nullptr);
             continue;
         }
-        HandleInputEvent(hab, ev);
+        if (!HandleInputEvent(hab, ev)) return;
     }
 }
 

@@ -9,8 +9,8 @@
 namespace zpm::win {
 
 void InputThreadMain();
-// Hooks, then routing, for one event; exposed so the thread stays tiny.
-void HandleInputEvent(HAB hab, const InputEvent& ev);
+// Hooks, then routing, for one event; false once the process is exiting.
+bool HandleInputEvent(HAB hab, const InputEvent& ev);
 // Events fully handled so far (hooks called and the message posted).
 uint64_t InputEventsHandled();
 

@@ -15,6 +15,9 @@ ULONG NowMs();
 
 // Starts the input thread, the presenter and the pointer-level watcher once.
 void StartSystemThreads();
+// True once the process has begun to exit (read under the lock): the
+// platform threads then stop touching shared state.
+bool Exiting();
 
 // The pointer position as last seen (input events, WinSetPointerPos).
 void LastPointer(int32_t* x, int32_t* y);

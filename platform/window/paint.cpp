@@ -70,9 +70,9 @@ void ValidateWindow(Window& w, const RECTL* rc, bool includeChildren) {
 // Pre-order, parents first, lower siblings before higher ones.
 Window* FirstToPaint(Window& w, const Queue& q, HWND filter) {
     if (w.kind == Kind::Normal) {
-        if (!(w.style & WS_VISIBLE)) return nullptr;
-        if (w.update && w.updateEnabled && QueueOf(w).get() == &q && (!filter || IsDescendant(w.hwnd, filter)))
-            return &w;
+        // Update held back for a window holds back its children too.
+        if (!(w.style & WS_VISIBLE) || !w.updateEnabled) return nullptr;
+        if (w.update && QueueOf(w).get() == &q && (!filter || IsDescendant(w.hwnd, filter))) return &w;
     } else if (w.kind == Kind::Object) {
         return nullptr;
     }
@@ -158,8 +158,8 @@ PM_API BOOL WinUpdateWindow(HWND hwnd) {
         while (!stack.empty()) {
             Window* c = Find(stack.back());
             stack.pop_back();
-            if (!c || !IsShown(*c)) continue;
-            if (c->update && c->updateEnabled && OnOwnThread(*c)) order.push_back(c->hwnd);
+            if (!c || !IsShown(*c) || !c->updateEnabled) continue;
+            if (c->update && OnOwnThread(*c)) order.push_back(c->hwnd);
             for (HWND k : c->children) stack.push_back(k);
         }
     }

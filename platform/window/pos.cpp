@@ -23,17 +23,16 @@ bool Reorder(Window& w, HWND behind) {
     Window* p = Find(w.parent);
     if (!p) return false;
     auto& v = p->children;
+    bool sibling = behind != w.hwnd && std::find(v.begin(), v.end(), behind) != v.end();
+    if (behind != HWND_TOP && behind != HWND_BOTTOM && !sibling) return false;  // nowhere to go
     std::vector<HWND> before = v;
     std::erase(v, w.hwnd);
-    if (behind == HWND_BOTTOM) {
+    if (behind == HWND_BOTTOM)
         v.push_back(w.hwnd);
-    } else {
-        auto it = std::find(v.begin(), v.end(), behind);
-        if (behind == HWND_TOP || it == v.end())
-            v.insert(v.begin(), w.hwnd);
-        else
-            v.insert(it + 1, w.hwnd);
-    }
+    else if (behind == HWND_TOP)
+        v.insert(v.begin(), w.hwnd);
+    else
+        v.insert(std::find(v.begin(), v.end(), behind) + 1, w.hwnd);
     return v != before;
 }
 

@@ -8,7 +8,7 @@
 #include "core/screen.h"
 #include "drivers/driver.h"
 #include "window/presenter.h"
-#include "window/state.h"
+#include "window/internal.h"
 
 namespace zpm::win {
 namespace {
@@ -29,6 +29,7 @@ void PresenterMain() {
         bool presented = false;
         {
             SystemLock lk;
+            if (Exiting()) return;
             std::vector<Rect> damage = TakeDamage();
             if (!damage.empty()) {
                 d.present(damage.data(), int(damage.size()), ScreenSurface());

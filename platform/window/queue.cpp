@@ -80,7 +80,9 @@ bool Retrieve(QMSG* out, HWND filter, USHORT first, USHORT last, bool remove, bo
 }  // namespace
 
 bool PostTo(Queue& q, HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    if (q.posted.size() >= q.capacity) return false;
+    // A full queue still takes the request to end its loop, or a program
+    // flooded with messages could never be closed.
+    if (q.posted.size() >= q.capacity && msg != WM_QUIT) return false;
     QMSG m{};
     m.hwnd = hwnd;
     m.msg = msg;

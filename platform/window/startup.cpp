@@ -3,6 +3,7 @@
 // message clock and the last known pointer position.
 #include <time.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -17,7 +18,17 @@
 namespace zpm::win {
 namespace {
 int32_t g_px = 0, g_py = 0;  // under the SystemLock
+bool g_exiting = false;      // under the SystemLock
+
+// Runs before the statics the platform threads use are torn down (it is
+// registered after they exist); from then on those threads touch nothing.
+void StopAtExit() {
+    SystemLock lk;
+    g_exiting = true;
+}
 }  // namespace
+
+bool Exiting() { return g_exiting; }
 
 ULONG NowMs() {
     timespec ts{};
@@ -45,7 +56,8 @@ void StartSystemThreads() {
             ScreenSurface();
             if (d.queryPointer(&x, &y)) SetLastPointer(x, y);
         }
-        headless::ArmExitSnapshot();
+        std::atexit(StopAtExit);
+        headless::ArmExitSnapshot();  // after StopAtExit, so it runs first
         StartPresenter();
         StartPointerWatcher();
         std::thread(InputThreadMain).detach();

@@ -1,4 +1,8 @@
 // testing.cpp — the C skin of pm/testing_window.h over the headless driver.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "drivers/headless/headless.h"
 #include "pm/testing_window.h"
 #include "pm/win.h"
@@ -99,5 +103,28 @@ PM_API BOOL ZpmTestBeepAt(ULONG index, PUSHORT pusFrequency, PUSHORT pusDuration
 }
 
 PM_API BOOL ZpmTestPointerShown(void) { return Headless() && headless::PointerVisible() ? TRUE : FALSE; }
+
+PM_API ULONG ZpmTestTakeDriverLog(PSZ pszBuffer, ULONG cbBuffer) {
+    if (!Headless()) return 0;
+    std::string all;
+    for (const std::string& line : headless::TakeShellLog()) all += line + "\n";
+    if (pszBuffer && cbBuffer) {
+        size_t n = std::min<size_t>(all.size(), cbBuffer - 1);
+        std::memcpy(pszBuffer, all.data(), n);
+        pszBuffer[n] = '\0';
+    }
+    return ULONG(all.size());
+}
+
+PM_API ULONG ZpmTestPresented(PRECTL prclBox) {
+    if (!Headless()) return 0;
+    Rect box;
+    ULONG n = ULONG(headless::Presented(&box));
+    if (prclBox) {
+        LONG h = TheDriver().screenHeight();
+        *prclBox = box.empty() ? RECTL{0, 0, 0, 0} : RECTL{box.x0, h - box.y1, box.x1, h - box.y0};
+    }
+    return n;
+}
 
 }  // extern "C"

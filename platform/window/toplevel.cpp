@@ -8,6 +8,9 @@
 // where the desktop was visible are saved into the picture.  When a window
 // hides or moves, the desktop's newly bare parts are painted back from the
 // picture and the windows there are invalidated to repaint themselves.
+#include <algorithm>
+#include <iterator>
+
 #include "core/screen.h"
 #include "drivers/driver.h"
 #include "window/internal.h"
@@ -17,10 +20,7 @@ namespace zpm::win {
 namespace {
 
 Surface& DesktopPicture() {
-    static Surface* pic = [] {
-        static Surface s = ScreenSurface();  // the framebuffer as first seen
-        return &s;
-    }();
+    static Surface* pic = new Surface(ScreenSurface());  // as first seen; kept to the end
     return *pic;
 }
 
@@ -83,8 +83,17 @@ void TopLevelMoved(Window& w, const RECTL&) {
     if (w.shownToDriver) TheDriver().topLevelChanged(InfoOf(w));
 }
 
+// The driver only knows "raise": raising the window and then each one above
+// it, lowest first, gives the display the new order whichever way it moved.
 void TopLevelRaisedNotify(Window& w) {
-    if (w.shownToDriver) TheDriver().topLevelRaised(w.hwnd);
+    if (!w.shownToDriver) return;
+    const auto& v = Sys().windows.at(HWND_DESKTOP)->children;
+    auto it = std::find(v.begin(), v.end(), w.hwnd);
+    if (it == v.end()) return;
+    std::vector<HWND> order{w.hwnd};
+    for (auto above = std::make_reverse_iterator(it); above != v.rend(); ++above)
+        if (Window* a = Find(*above); a && a->shownToDriver) order.push_back(*above);
+    for (HWND h : order) TheDriver().topLevelRaised(h);
 }
 
 void TopLevelTextChanged(Window& w) {

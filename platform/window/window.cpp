@@ -95,7 +95,7 @@ PM_API HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG 
         w->proc = cls->proc;
         w->style = (flStyle & ~WS_VISIBLE) | (cls->style & kClassToWindowStyle);
         w->id = id;
-        w->text = pszName && !IsSystemClassName(pszName) ? pszName : "";
+        w->text = pszName ? pszName : "";
         w->x = x;
         w->y = y;
         w->cx = std::max<SHORT>(cx, 0);

@@ -1,9 +1,8 @@
 // Corner test: exactly one extreme pixel per corner code, nothing one pixel off.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <climits>
+#include <ostream>
 
 #include "activation.h"
 
@@ -53,8 +52,7 @@ void PrintTo(const CornerCase& c, std::ostream* os) { *os << c.what; }
 
 class CornerTable : public ::testing::TestWithParam<CornerCase> {};
 
-TEST_P(CornerTable, MatchesOnlyTheCornerPixel)
-{
+TEST_P(CornerTable, MatchesOnlyTheCornerPixel) {
     const CornerCase& c = GetParam();
     EXPECT_EQ(CornerTestIn(c.rect, static_cast<BYTE>(c.corner), c.x, c.y), c.expected) << c.what;
     SaverRect = c.rect;

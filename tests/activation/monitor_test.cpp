@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <string>
 #include <vector>
 
@@ -44,11 +43,10 @@ protected:
 
     activation::MonitorState st;
     activation::MonitorIo io;
-    activation::MonitorHost host{&idleFlag, &drawFlags, &hostOptions, &activateCorner, &neverCorner,
-                                 programPath, &rect};
+    activation::MonitorHost host{&idleFlag,    &drawFlags,  &hostOptions, &activateCorner,
+                                 &neverCorner, programPath, &rect};
 
-    void SetUp() override
-    {
+    void SetUp() override {
         io.queryWindowPos = [this](SWP* swp) {
             ++windowPosQueries;
             *swp = SWP{};
@@ -64,8 +62,7 @@ protected:
         io.pointerLevel = [this] { return pointerLevel; };
         io.showPointer = [this](BOOL show) {
             if (show) {
-                if (pointerLevel > 0)
-                    --pointerLevel;
+                if (pointerLevel > 0) --pointerLevel;
                 log.push_back("pointer+");
             } else {
                 ++pointerLevel;
@@ -76,8 +73,7 @@ protected:
             log.push_back("blank " + std::to_string(r.xRight) + "x" + std::to_string(r.yTop));
         };
         io.postDraw = [this](USHORT first) {
-            if (queueFull)
-                return BOOL{FALSE};
+            if (queueFull) return BOOL{FALSE};
             log.push_back(first ? "post first" : "post");
             return BOOL{TRUE};
         };
@@ -92,15 +88,13 @@ protected:
     }
 
     // One pass; the log holds only what this pass did.
-    ULONG Pass()
-    {
+    ULONG Pass() {
         log.clear();
         return activation::MonitorPass(st, host, io);
     }
     void Serve() { st.requestPending.store(false); }
     // Activate, serve the first frame, and leave the log empty.
-    void ActivateAndServe()
-    {
+    void ActivateAndServe() {
         idleFlag = 1;
         Pass();
         Serve();
@@ -108,16 +102,14 @@ protected:
     }
 };
 
-TEST_F(MonitorTest, InactiveStaysHiddenAndSleeps30)
-{
+TEST_F(MonitorTest, InactiveStaysHiddenAndSleeps30) {
     EXPECT_EQ(Pass(), 30u);
     EXPECT_EQ(log, Log{});
     EXPECT_EQ(rect.xRight, kW);
     EXPECT_EQ(rect.yTop, kH);
 }
 
-TEST_F(MonitorTest, IdleFlagActivatesWithTheFullSequence)
-{
+TEST_F(MonitorTest, IdleFlagActivatesWithTheFullSequence) {
     idleFlag = 1;
     EXPECT_EQ(Pass(), 0u) << "no sleep after posting";
     EXPECT_EQ(log, (Log{"show", "pointer-", "top", "blank 640x480", "post first"}));
@@ -125,8 +117,7 @@ TEST_F(MonitorTest, IdleFlagActivatesWithTheFullSequence)
     EXPECT_EQ(pointerLevel, 1);
 }
 
-TEST_F(MonitorTest, FirstFrameFlagLastsUntilTheFirstRequestIsServed)
-{
+TEST_F(MonitorTest, FirstFrameFlagLastsUntilTheFirstRequestIsServed) {
     idleFlag = 1;
     Pass();
     // Still in flight: nothing new is posted and the flag stays.
@@ -140,8 +131,7 @@ TEST_F(MonitorTest, FirstFrameFlagLastsUntilTheFirstRequestIsServed)
     EXPECT_FALSE(drawFlags & DF_FIRSTFRAME);
 }
 
-TEST_F(MonitorTest, InputDeactivatesAndRestoresThePointer)
-{
+TEST_F(MonitorTest, InputDeactivatesAndRestoresThePointer) {
     ActivateAndServe();
     idleFlag = 0;
     EXPECT_EQ(Pass(), 30u);
@@ -152,8 +142,7 @@ TEST_F(MonitorTest, InputDeactivatesAndRestoresThePointer)
     EXPECT_EQ(log, Log{}) << "hidden: nothing more to do";
 }
 
-TEST_F(MonitorTest, PointerHiddenByAnotherProgramIsNotHiddenAgain)
-{
+TEST_F(MonitorTest, PointerHiddenByAnotherProgramIsNotHiddenAgain) {
     pointerLevel = 2;
     idleFlag = 1;
     Pass();
@@ -165,8 +154,7 @@ TEST_F(MonitorTest, PointerHiddenByAnotherProgramIsNotHiddenAgain)
     EXPECT_EQ(pointerLevel, 0);
 }
 
-TEST_F(MonitorTest, ActivateCornerShowsAtOnceAndHoldsTheIdleFlag)
-{
+TEST_F(MonitorTest, ActivateCornerShowsAtOnceAndHoldsTheIdleFlag) {
     pointer = kTopLeft;
     EXPECT_EQ(Pass(), 0u);
     EXPECT_EQ(log.front(), "show");
@@ -184,8 +172,7 @@ TEST_F(MonitorTest, ActivateCornerShowsAtOnceAndHoldsTheIdleFlag)
     EXPECT_FALSE(visible);
 }
 
-TEST_F(MonitorTest, NeverCornerKeepsTheSaverAwayAndHidesIt)
-{
+TEST_F(MonitorTest, NeverCornerKeepsTheSaverAwayAndHidesIt) {
     pointer = kTopRight;
     idleFlag = 1;
     for (int i = 0; i < 5; ++i) {
@@ -200,16 +187,14 @@ TEST_F(MonitorTest, NeverCornerKeepsTheSaverAwayAndHidesIt)
     EXPECT_EQ(log.front(), "hide");
 }
 
-TEST_F(MonitorTest, NeverCornerWinsWhenBothCornersAreTheSame)
-{
+TEST_F(MonitorTest, NeverCornerWinsWhenBothCornersAreTheSame) {
     neverCorner = activateCorner;
     pointer = kTopLeft;
     EXPECT_EQ(Pass(), 30u);
     EXPECT_FALSE(visible);
 }
 
-TEST_F(MonitorTest, RectangleIsComputedOnceOnTheFirstPass)
-{
+TEST_F(MonitorTest, RectangleIsComputedOnceOnTheFirstPass) {
     Pass();
     Pass();
     idleFlag = 1;
@@ -217,8 +202,7 @@ TEST_F(MonitorTest, RectangleIsComputedOnceOnTheFirstPass)
     EXPECT_EQ(windowPosQueries, 1);
 }
 
-TEST_F(MonitorTest, RectangleUses16BitSums)
-{
+TEST_F(MonitorTest, RectangleUses16BitSums) {
     io.queryWindowPos = [](SWP* swp) {
         *swp = SWP{};
         swp->x = 100;
@@ -245,16 +229,14 @@ void PrintTo(const BlankCase& c, std::ostream* os) { *os << c.what; }
 
 class MonitorBlank : public MonitorTest, public ::testing::WithParamInterface<BlankCase> {};
 
-TEST_P(MonitorBlank, BlanksUnlessRandomOrNoClear)
-{
+TEST_P(MonitorBlank, BlanksUnlessRandomOrNoClear) {
     const BlankCase& c = GetParam();
     drawFlags = c.drawFlags;
     hostOptions = c.hostOptions;
     idleFlag = 1;
     Pass();
     bool blanked = false;
-    for (const std::string& a : log)
-        blanked |= a.rfind("blank", 0) == 0;
+    for (const std::string& a : log) blanked |= a.rfind("blank", 0) == 0;
     EXPECT_EQ(blanked, c.blanks) << c.what;
     EXPECT_EQ(log.front(), "show");
     EXPECT_EQ(log.back(), "post first");
@@ -270,15 +252,13 @@ INSTANTIATE_TEST_SUITE_P(Modes, MonitorBlank,
 // Runs `activations` activations of a few passes each and counts program starts.
 class MonitorProgram : public MonitorTest {
 protected:
-    int StartsOver(int activations)
-    {
+    int StartsOver(int activations) {
         int starts = 0;
         for (int a = 0; a < activations; ++a) {
             idleFlag = 1;
             for (int pass = 0; pass < 3; ++pass) {
                 Pass();
-                for (const std::string& s : log)
-                    starts += s == "exec /usr/bin/xlock";
+                for (const std::string& s : log) starts += s == "exec /usr/bin/xlock";
                 Serve();
                 now += 100;
             }
@@ -289,33 +269,28 @@ protected:
     }
 };
 
-TEST_F(MonitorProgram, FirstActivationOnlyWithoutRunEvery)
-{
+TEST_F(MonitorProgram, FirstActivationOnlyWithoutRunEvery) {
     hostOptions = HO_RUNPGM;
     EXPECT_EQ(StartsOver(3), 1);
 }
 
-TEST_F(MonitorProgram, EveryActivationWithRunEvery)
-{
+TEST_F(MonitorProgram, EveryActivationWithRunEvery) {
     hostOptions = HO_RUNPGM | HO_RUNEVERY;
     EXPECT_EQ(StartsOver(3), 3);
 }
 
-TEST_F(MonitorProgram, NoProgramWithoutRunPgm)
-{
+TEST_F(MonitorProgram, NoProgramWithoutRunPgm) {
     hostOptions = HO_RUNEVERY;
     EXPECT_EQ(StartsOver(2), 0);
 }
 
-TEST_F(MonitorProgram, FirstChanceIsUsedUpEvenWithRunPgmOff)
-{
+TEST_F(MonitorProgram, FirstChanceIsUsedUpEvenWithRunPgmOff) {
     StartsOver(1);
     hostOptions = HO_RUNPGM;
     EXPECT_EQ(StartsOver(2), 0);
 }
 
-TEST_F(MonitorProgram, StartsBeforeTheWindowIsShown)
-{
+TEST_F(MonitorProgram, StartsBeforeTheWindowIsShown) {
     hostOptions = HO_RUNPGM;
     idleFlag = 1;
     Pass();
@@ -324,22 +299,20 @@ TEST_F(MonitorProgram, StartsBeforeTheWindowIsShown)
     EXPECT_EQ(log[1], "show");
 }
 
-TEST_F(MonitorProgram, FailedStartBeepsThreeTimesAndStillActivates)
-{
+TEST_F(MonitorProgram, FailedStartBeepsThreeTimesAndStillActivates) {
     hostOptions = HO_RUNPGM | HO_RUNEVERY;
     execResult = ERROR_FILE_NOT_FOUND;
     idleFlag = 1;
     Pass();
-    EXPECT_EQ(log, (Log{"exec /usr/bin/xlock", "beep 2000/25", "beep 1000/40", "beep 2000/25", "show", "pointer-",
-                        "top", "blank 640x480", "post first"}));
+    EXPECT_EQ(log, (Log{"exec /usr/bin/xlock", "beep 2000/25", "beep 1000/40", "beep 2000/25", "show",
+                        "pointer-", "top", "blank 640x480", "post first"}));
     Serve();
     now += 100;
     Pass();
     EXPECT_EQ(log, Log{"post"}) << "no retry during this activation";
 }
 
-TEST_F(MonitorProgram, ResumedMonitorStartsAFreshActivation)
-{
+TEST_F(MonitorProgram, ResumedMonitorStartsAFreshActivation) {
     hostOptions = HO_RUNPGM | HO_RUNEVERY;
     EXPECT_EQ(StartsOver(1), 1);
     pointer = kTopLeft;
@@ -352,8 +325,7 @@ TEST_F(MonitorProgram, ResumedMonitorStartsAFreshActivation)
     EXPECT_EQ(log, (Log{"exec /usr/bin/xlock", "show", "top", "blank 640x480", "post first"}));
 }
 
-TEST_F(MonitorTest, FullQueueIsRetriedOnALaterPass)
-{
+TEST_F(MonitorTest, FullQueueIsRetriedOnALaterPass) {
     idleFlag = 1;
     queueFull = true;
     EXPECT_GT(Pass(), 0u);
@@ -363,8 +335,7 @@ TEST_F(MonitorTest, FullQueueIsRetriedOnALaterPass)
     EXPECT_EQ(log, Log{"post first"}) << "the retried request still carries the first-frame flag";
 }
 
-TEST_F(MonitorTest, LostRequestIsPostedAgainAfterASecond)
-{
+TEST_F(MonitorTest, LostRequestIsPostedAgainAfterASecond) {
     idleFlag = 1;
     Pass();
     now += 500;
@@ -375,8 +346,7 @@ TEST_F(MonitorTest, LostRequestIsPostedAgainAfterASecond)
     EXPECT_EQ(log, Log{"post first"});
 }
 
-TEST_F(MonitorTest, ReshowRequestsAFirstFrameAgain)
-{
+TEST_F(MonitorTest, ReshowRequestsAFirstFrameAgain) {
     ActivateAndServe();
     idleFlag = 0;
     Pass();
@@ -387,16 +357,14 @@ TEST_F(MonitorTest, ReshowRequestsAFirstFrameAgain)
     EXPECT_TRUE(drawFlags & DF_FIRSTFRAME);
 }
 
-TEST_F(MonitorTest, PacesRequestsAtTheFrameInterval)
-{
+TEST_F(MonitorTest, PacesRequestsAtTheFrameInterval) {
     st.frameIntervalMs = 20;
     ActivateAndServe();
     ULONG posted = 0;
     // 200 ms of passes, every request served at once.
     for (ULONG t = 0; t < 200;) {
         ULONG sleep = Pass();
-        for (const std::string& a : log)
-            posted += a == "post";
+        for (const std::string& a : log) posted += a == "post";
         Serve();
         EXPECT_LE(sleep, activation::kActiveSliceMs);
         ULONG step = sleep == 0 ? 1 : sleep;
@@ -407,8 +375,7 @@ TEST_F(MonitorTest, PacesRequestsAtTheFrameInterval)
     EXPECT_LE(posted, 11u);
 }
 
-TEST_F(MonitorTest, InputIsSeenPromptlyAtASlowPace)
-{
+TEST_F(MonitorTest, InputIsSeenPromptlyAtASlowPace) {
     st.frameIntervalMs = 1000;
     ActivateAndServe();
     ULONG sleep = Pass();
@@ -420,8 +387,7 @@ TEST_F(MonitorTest, InputIsSeenPromptlyAtASlowPace)
     EXPECT_EQ(log.front(), "hide");
 }
 
-TEST_F(MonitorTest, UnpacedPostsAsSoonAsServed)
-{
+TEST_F(MonitorTest, UnpacedPostsAsSoonAsServed) {
     st.frameIntervalMs = 0;
     ActivateAndServe();
     for (int i = 0; i < 5; ++i) {

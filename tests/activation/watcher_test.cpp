@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <string>
 #include <vector>
 
@@ -22,14 +21,12 @@ struct ScriptedSem {
     std::vector<LONG> timeouts;
     ULONG slept = 0;
 
-    activation::WatcherIo Io()
-    {
+    activation::WatcherIo Io() {
         return {
             .setSem = [this] { ++sets; },
             .waitSem =
                 [this](LONG ms) {
-                    if (waits == 0)
-                        setsBeforeFirstWait = sets;
+                    if (waits == 0) setsBeforeFirstWait = sets;
                     timeouts.push_back(ms);
                     // Past the script: no more input.
                     return waits < results.size() ? results[waits++] : (++waits, kTimeout);
@@ -39,8 +36,7 @@ struct ScriptedSem {
     }
 };
 
-std::vector<USHORT> Timeouts(size_t n, std::vector<USHORT> tail = {})
-{
+std::vector<USHORT> Timeouts(size_t n, std::vector<USHORT> tail = {}) {
     std::vector<USHORT> v(n, kTimeout);
     v.insert(v.end(), tail.begin(), tail.end());
     return v;
@@ -58,8 +54,7 @@ void PrintTo(const WatchCase& c, std::ostream* os) { *os << c.what; }
 
 class WatchTable : public ::testing::TestWithParam<WatchCase> {};
 
-TEST_P(WatchTable, CycleSetsTheFlag)
-{
+TEST_P(WatchTable, CycleSetsTheFlag) {
     const WatchCase& c = GetParam();
     ScriptedSem sem;
     sem.results = c.script;
@@ -68,24 +63,22 @@ TEST_P(WatchTable, CycleSetsTheFlag)
     EXPECT_EQ(sem.waits, c.waits) << c.what;
     EXPECT_EQ(sem.sets, 1) << c.what;
     EXPECT_EQ(sem.setsBeforeFirstWait, 1) << "the semaphore is set before the first wait";
-    for (LONG ms : sem.timeouts)
-        EXPECT_EQ(ms, 40) << "a tick is one 40 ms wait";
+    for (LONG ms : sem.timeouts) EXPECT_EQ(ms, 40) << "a tick is one 40 ms wait";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cycles, WatchTable,
-    ::testing::Values(
-        WatchCase{"limit 0, input at once still sets 1", 0, {kInput}, 1, 1},
-        WatchCase{"limit 0, first time-out sets 1", 0, {kTimeout}, 1, 1},
-        WatchCase{"limit 25, input at once", 25, {kInput}, 0, 1},
-        WatchCase{"limit 25, input after 24 time-outs", 25, Timeouts(24, {kInput}), 0, 25},
-        WatchCase{"limit 25, input when the count equals the limit", 25, Timeouts(25, {kInput}), 1, 26},
-        WatchCase{"limit 25, limit + 1 time-outs", 25, Timeouts(30), 1, 26},
-        WatchCase{"limit 1, two time-outs", 1, Timeouts(2), 1, 2},
-        WatchCase{"limit 1, one time-out then input", 1, Timeouts(1, {kInput}), 1, 2}));
+    ::testing::Values(WatchCase{"limit 0, input at once still sets 1", 0, {kInput}, 1, 1},
+                      WatchCase{"limit 0, first time-out sets 1", 0, {kTimeout}, 1, 1},
+                      WatchCase{"limit 25, input at once", 25, {kInput}, 0, 1},
+                      WatchCase{"limit 25, input after 24 time-outs", 25, Timeouts(24, {kInput}), 0, 25},
+                      WatchCase{"limit 25, input when the count equals the limit", 25, Timeouts(25, {kInput}),
+                                1, 26},
+                      WatchCase{"limit 25, limit + 1 time-outs", 25, Timeouts(30), 1, 26},
+                      WatchCase{"limit 1, two time-outs", 1, Timeouts(2), 1, 2},
+                      WatchCase{"limit 1, one time-out then input", 1, Timeouts(1, {kInput}), 1, 2}));
 
-TEST(Watcher, FailedWaitStillTakesATick)
-{
+TEST(Watcher, FailedWaitStillTakesATick) {
     // A semaphore that is gone makes every wait fail at once; the cycle must
     // not rush through the limit.
     ScriptedSem sem;
@@ -96,8 +89,7 @@ TEST(Watcher, FailedWaitStillTakesATick)
     EXPECT_EQ(sem.slept, 4u * 40u);
 }
 
-TEST(Watcher, TimeoutsDoNotSleepOnTop)
-{
+TEST(Watcher, TimeoutsDoNotSleepOnTop) {
     ScriptedSem sem;
     sem.results = Timeouts(5);
     volatile ULONG limit = 4;
@@ -105,8 +97,7 @@ TEST(Watcher, TimeoutsDoNotSleepOnTop)
     EXPECT_EQ(sem.slept, 0u);
 }
 
-TEST(Watcher, NegativeLimitNeverExpiresSoon)
-{
+TEST(Watcher, NegativeLimitNeverExpiresSoon) {
     // /T-1 read as unsigned: the count cannot reach it in any test's time.
     ScriptedSem sem;
     sem.results = Timeouts(1000, {kInput});

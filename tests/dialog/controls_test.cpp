@@ -114,11 +114,15 @@ TEST_F(ListBox, InsertsInTheOrderAsked) {
         for (int i = 0; i < 5; ++i) EXPECT_EQ(ItemText(d.hwnd, IDL_LIST, i), c.want[size_t(i)]) << i;
     }
     // At an index, and the errors.
-    EXPECT_EQ(SHORT(SHORT1FROMMR(WinSendDlgItemMsg(d.hwnd, IDL_LIST, LM_INSERTITEM, MPFROMSHORT(1), MPFROMP("one")))), 1);
+    EXPECT_EQ(SHORT(SHORT1FROMMR(
+                  WinSendDlgItemMsg(d.hwnd, IDL_LIST, LM_INSERTITEM, MPFROMSHORT(1), MPFROMP("one")))),
+              1);
     EXPECT_EQ(ItemText(d.hwnd, IDL_LIST, 1), "one");
-    EXPECT_EQ(SHORT(SHORT1FROMMR(WinSendDlgItemMsg(d.hwnd, IDL_LIST, LM_INSERTITEM, MPFROMSHORT(-9), MPFROMP("x")))),
+    EXPECT_EQ(SHORT(SHORT1FROMMR(
+                  WinSendDlgItemMsg(d.hwnd, IDL_LIST, LM_INSERTITEM, MPFROMSHORT(-9), MPFROMP("x")))),
               LIT_ERROR);
-    EXPECT_EQ(SHORT(SHORT1FROMMR(WinSendDlgItemMsg(d.hwnd, IDL_LIST, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(40), MPVOID))),
+    EXPECT_EQ(SHORT(SHORT1FROMMR(
+                  WinSendDlgItemMsg(d.hwnd, IDL_LIST, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(40), MPVOID))),
               LIT_ERROR);
     EXPECT_EQ(SHORT(SHORT1FROMMR(WinSendDlgItemMsg(d.hwnd, IDL_LIST, LM_SEARCHSTRING,
                                                    MPFROM2SHORT(LSS_PREFIX, LIT_FIRST), MPFROMP("BE")))),
@@ -129,11 +133,14 @@ TEST_F(ListBox, SelectionNotifiesAndEnterOrDoubleClickSendsEnter) {
     Modeless d(IDD_LISTS, LoggingDlgProc);
     for (const char* s : {"one", "two", "three"})
         WinSendDlgItemMsg(d.hwnd, IDL_LIST, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(s));
-    EXPECT_EQ(SHORT(SHORT1FROMMR(WinSendDlgItemMsg(d.hwnd, IDL_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID))),
+    EXPECT_EQ(SHORT(SHORT1FROMMR(
+                  WinSendDlgItemMsg(d.hwnd, IDL_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID))),
               LIT_NONE);
     WinSendDlgItemMsg(d.hwnd, IDL_LIST, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
     EXPECT_TRUE(Logged(WM_CONTROL, IDL_LIST, LN_SELECT));
-    EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(d.hwnd, IDL_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)), 1);
+    EXPECT_EQ(
+        SHORT1FROMMR(WinSendDlgItemMsg(d.hwnd, IDL_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)),
+        1);
 
     // Keys: Down moves the selection; Enter is LN_ENTER, not the default button.
     Log().clear();
@@ -141,7 +148,9 @@ TEST_F(ListBox, SelectionNotifiesAndEnterOrDoubleClickSendsEnter) {
     Key(VK_DOWN);
     Key(VK_NEWLINE, '\r');
     Pump();
-    EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(d.hwnd, IDL_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)), 2);
+    EXPECT_EQ(
+        SHORT1FROMMR(WinSendDlgItemMsg(d.hwnd, IDL_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)),
+        2);
     EXPECT_TRUE(Logged(WM_CONTROL, IDL_LIST, LN_SELECT));
     EXPECT_TRUE(Logged(WM_CONTROL, IDL_LIST, LN_ENTER));
     EXPECT_FALSE(Logged(WM_COMMAND, DID_OK, CMDSRC_PUSHBUTTON));
@@ -159,7 +168,9 @@ TEST_F(ListBox, SelectionNotifiesAndEnterOrDoubleClickSendsEnter) {
     ZpmTestInjectButtonAt(1, TRUE, 100100);
     ZpmTestInjectButtonAt(1, FALSE, 100150);
     Pump();
-    EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(d.hwnd, IDL_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)), 0);
+    EXPECT_EQ(
+        SHORT1FROMMR(WinSendDlgItemMsg(d.hwnd, IDL_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)),
+        0);
     EXPECT_TRUE(Logged(WM_CONTROL, IDL_LIST, LN_ENTER));
 }
 
@@ -187,7 +198,8 @@ TEST_F(ListBox, ScrollBarScrollsWhenItemsDoNotFit) {
 using ComboBox = DialogTest;
 
 SHORT ComboSel(HWND dlg) {
-    return SHORT(SHORT1FROMMR(WinSendDlgItemMsg(dlg, IDL_COMBO, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
+    return SHORT(
+        SHORT1FROMMR(WinSendDlgItemMsg(dlg, IDL_COMBO, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
 }
 
 TEST_F(ComboBox, ClickingAnItemOfTheOpenListConfirmsIt) {
@@ -218,6 +230,33 @@ TEST_F(ComboBox, ClickingAnItemOfTheOpenListConfirmsIt) {
     SWP after{};
     WinQueryWindowPos(combo, &after);
     EXPECT_EQ(after.cy, closed.cy) << "closed again to one line";
+}
+
+TEST_F(ComboBox, ADoubleClickInTheListConfirmsOnce) {
+    Modeless d(IDD_LISTS, LoggingDlgProc);
+    for (const char* s : {"one", "two", "three"})
+        WinSendDlgItemMsg(d.hwnd, IDL_COMBO, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(s));
+    HWND combo = Item(d.hwnd, IDL_COMBO);
+    SWP closed{};
+    WinQueryWindowPos(combo, &closed);
+    Click(combo);
+    Pump();
+    SWP open{};
+    WinQueryWindowPos(combo, &open);
+    LONG rowH = FontHeight() + 2;
+    POINTL p{20, open.cy - closed.cy - 2 - 2 * rowH - rowH / 2};  // the third row
+    WinMapWindowPoints(combo, HWND_DESKTOP, &p, 1);
+    Log().clear();
+    ZpmTestInjectMotion(p.x, p.y);
+    ZpmTestInjectButtonAt(1, TRUE, 200000);
+    ZpmTestInjectButtonAt(1, FALSE, 200040);
+    ZpmTestInjectButtonAt(1, TRUE, 200080);
+    ZpmTestInjectButtonAt(1, FALSE, 200120);
+    Pump();
+    int enters = 0;
+    for (const Event& e : Log()) enters += e.msg == WM_CONTROL && e.id == IDL_COMBO && e.code == CBN_ENTER;
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(ComboSel(d.hwnd), 2);
 }
 
 TEST_F(ComboBox, KeyboardOpensAndEnterConfirms) {
@@ -285,7 +324,8 @@ TEST_F(SystemMenu, ItemsCanBeRemovedAndRenamedAndCloseCancels) {
         WinSendMsg(menu, MM_REMOVEITEM, MPFROM2SHORT(id, TRUE), MPVOID);
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMCOUNT, MPVOID, MPVOID)), 2);
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(0), MPVOID)), SC_MOVE);
-    EXPECT_TRUE(SHORT1FROMMR(WinSendMsg(menu, MM_SETITEMTEXT, MPFROMSHORT(SC_CLOSE), MPFROMP("~Cancel\tAlt+F4"))));
+    EXPECT_TRUE(
+        SHORT1FROMMR(WinSendMsg(menu, MM_SETITEMTEXT, MPFROMSHORT(SC_CLOSE), MPFROMP("~Cancel\tAlt+F4"))));
     EXPECT_EQ(MenuText(menu, SC_CLOSE), "~Cancel\tAlt+F4");
     EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(menu, MM_SETITEMTEXT, MPFROMSHORT(SC_SIZE), MPFROMP("x"))));
 

@@ -117,10 +117,10 @@ struct EnterCase {
 
 TEST_F(Keyboard, EnterPressesTheFocusedPushButtonElseTheDefault) {
     const EnterCase cases[] = {
-        {IDE_NAME, DID_OK},       // from an entry field: the default button
-        {0, DID_OK},              // the dialog itself has the focus
-        {IDR_A1, DID_OK},         // a radio button is no push button
-        {DID_CANCEL, DID_CANCEL}, // the push button with the focus
+        {IDE_NAME, DID_OK},        // from an entry field: the default button
+        {0, DID_OK},               // the dialog itself has the focus
+        {IDR_A1, DID_OK},          // a radio button is no push button
+        {DID_CANCEL, DID_CANCEL},  // the push button with the focus
     };
     for (const EnterCase& c : cases) {
         SCOPED_TRACE(c.focus);
@@ -283,6 +283,32 @@ TEST_F(Placement, FocusGoesBackWhenTheDialogEnds) {
     EXPECT_TRUE(WinIsWindowEnabled(outer.hwnd));
 }
 
+using Decorations = DialogTest;
+
+LONG ScreenPel(LONG x, LONG y) {
+    HPS hps = WinGetPS(HWND_DESKTOP);
+    POINTL p{x, y};
+    LONG rgb = ZpmQueryPelRGB(hps, &p);
+    WinReleasePS(hps);
+    return rgb;
+}
+
+TEST_F(Decorations, BorderTitleBarAndFaceFollowTheActiveState) {
+    Modeless a(IDD_KEYS, LoggingDlgProc);
+    SWP s = PosOf(a.hwnd);
+    LONG border = WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME);
+    LONG title = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+    // A point of the title bar left of the centred title, and one of the face.
+    LONG tx = s.x + border + 4, ty = s.y + s.cy - border - title / 2;
+    EXPECT_EQ(ScreenPel(s.x, s.y), 0x000000) << "the dark outline";
+    EXPECT_EQ(ScreenPel(s.x + 1, s.y + s.cy - 2), 0xFFFFFF) << "the lit edge";
+    EXPECT_EQ(ScreenPel(tx, ty), 0x000080) << "active: dark blue";
+    EXPECT_EQ(ScreenPel(s.x + border + 1, s.y + border + 1), 0xCCCCCC) << "the face";
+    // Another dialog takes the activation: the first one's title turns grey.
+    Modeless b(IDD_LISTS, LoggingDlgProc);
+    EXPECT_EQ(ScreenPel(tx, ty), 0x808080);
+}
+
 using Items = DialogTest;
 
 struct ShortCase {
@@ -296,8 +322,8 @@ TEST_F(Items, QueryDlgItemShortConvertsOrLeavesTheResultAlone) {
     Modeless d(IDD_KEYS, LoggingDlgProc);
     WinSendDlgItemMsg(d.hwnd, IDE_NAME, EM_SETTEXTLIMIT, MPFROMSHORT(64), MPVOID);
     const ShortCase cases[] = {
-        {"123", TRUE, TRUE, 123},  {"123", FALSE, TRUE, 123}, {"-5", TRUE, TRUE, -5},
-        {"-5", FALSE, FALSE, 99},  {"abc", TRUE, FALSE, 99},  {"abc", FALSE, FALSE, 99},
+        {"123", TRUE, TRUE, 123},  {"123", FALSE, TRUE, 123},  {"-5", TRUE, TRUE, -5},
+        {"-5", FALSE, FALSE, 99},  {"abc", TRUE, FALSE, 99},   {"abc", FALSE, FALSE, 99},
         {"  42", FALSE, TRUE, 42}, {"40000", TRUE, FALSE, 99}, {"70000", FALSE, FALSE, 99},
         {"", FALSE, FALSE, 99},
     };

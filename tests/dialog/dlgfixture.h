@@ -5,7 +5,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -127,7 +126,8 @@ inline void WhileModal(const std::function<void()>& show, const std::function<vo
     std::atomic<bool> done{false}, finished{false};
     Current() = 0;
     std::thread helper([&] {
-        for (int i = 0; i < 1000 && !Current(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 1000 && !Current(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ZpmTestWaitIdle();
         drive();
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -145,8 +145,10 @@ inline void WhileModal(const std::function<void()>& show, const std::function<vo
     bool quit = false;
     while (!finished) {
         QMSG q;
-        if (WinGetMsg(0, &q, 0, 0, 0)) WinDispatchMsg(0, &q);
-        else quit = true;
+        if (WinGetMsg(0, &q, 0, 0, 0))
+            WinDispatchMsg(0, &q);
+        else
+            quit = true;
     }
     helper.join();
     if (quit) WinPostQueueMsg(MainQueue(), WM_QUIT, MPVOID, MPVOID);

@@ -46,7 +46,8 @@ TEST(DlgShort, ParsesTheDocumentedForms) {
         {"0003000", NumberSign::Unsigned, 3000},
     };
     for (const ShortCase& c : cases) {
-        SCOPED_TRACE(std::string("\"") + c.text + "\" " + (c.sign == NumberSign::Signed ? "signed" : "unsigned"));
+        SCOPED_TRACE(std::string("\"") + c.text + "\" " +
+                     (c.sign == NumberSign::Signed ? "signed" : "unsigned"));
         EXPECT_EQ(ParseDlgShort(c.text, c.sign), c.want);
     }
 }
@@ -72,7 +73,8 @@ TEST(ListModel, SortedInsertionIsCaseInsensitiveAndStable) {
     ListModel m;
     for (const char* s : {"beta", "ALPHA", "Gamma", "alpha", "[..]", "{C}", "[SUB]", "{A}"})
         m.insert(kListSortAscending, s);
-    EXPECT_EQ(Items(m), (std::vector<std::string>{"ALPHA", "alpha", "beta", "Gamma", "[..]", "[SUB]", "{A}", "{C}"}));
+    EXPECT_EQ(Items(m),
+              (std::vector<std::string>{"ALPHA", "alpha", "beta", "Gamma", "[..]", "[SUB]", "{A}", "{C}"}));
 
     ListModel d;
     for (const char* s : {"b", "C", "a", "B"}) d.insert(kListSortDescending, s);

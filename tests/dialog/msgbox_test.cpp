@@ -21,15 +21,18 @@ struct StderrCase {
 TEST_F(MessageBox, UnattendedReturnsTheDefaultButtonAndWritesOneLine) {
     ASSERT_STREQ(std::getenv("ZPM_MSGBOX"), "stderr");
     const StderrCase cases[] = {
-        {MB_ICONHAND | MB_CANCEL, MBID_CANCEL}, {MB_OK, MBID_OK},
-        {MB_YESNO, MBID_YES},                   {MB_OKCANCEL | MB_DEFBUTTON2, MBID_CANCEL},
-        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, MBID_IGNORE}, {MB_ENTER, MBID_ENTER},
+        {MB_ICONHAND | MB_CANCEL, MBID_CANCEL},
+        {MB_OK, MBID_OK},
+        {MB_YESNO, MBID_YES},
+        {MB_OKCANCEL | MB_DEFBUTTON2, MBID_CANCEL},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, MBID_IGNORE},
+        {MB_ENTER, MBID_ENTER},
     };
     for (const StderrCase& c : cases) {
         SCOPED_TRACE(c.style);
         testing::internal::CaptureStderr();
-        USHORT r = WinMessageBox(HWND_DESKTOP, 0, "Zeplo! is already running. rc = 183", "Zeplo has detected an error:",
-                                 4, c.style);
+        USHORT r = WinMessageBox(HWND_DESKTOP, 0, "Zeplo! is already running. rc = 183",
+                                 "Zeplo has detected an error:", 4, c.style);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(r, c.result);
         EXPECT_EQ(err, "Zeplo has detected an error:: Zeplo! is already running. rc = 183\n");
@@ -73,10 +76,11 @@ protected:
 };
 
 TEST_F(RealBox, ErrorBoxLooksRightAndEscapeCancels) {
-    USHORT r = Show("Zeplo! is already running. rc = 183", "Zeplo has detected an error:", MB_ICONHAND | MB_CANCEL, [] {
-        ZpmTestSnapshot(SnapshotPath("msgbox-error.png").c_str());
-        Key(VK_ESC, 0x1b);
-    });
+    USHORT r = Show("Zeplo! is already running. rc = 183",
+                    "Zeplo has detected an error:", MB_ICONHAND | MB_CANCEL, [] {
+                        ZpmTestSnapshot(SnapshotPath("msgbox-error.png").c_str());
+                        Key(VK_ESC, 0x1b);
+                    });
     EXPECT_EQ(r, MBID_CANCEL);
 }
 
@@ -89,14 +93,15 @@ TEST_F(RealBox, MoveableWarningIsAnsweredWithEnter) {
 }
 
 TEST_F(RealBox, YesNoIgnoresEscapeAndTakesTheMnemonic) {
-    USHORT r = Show("You have specified a time out value that is too big.  Selecting a timeout value greater than "
-                    "thirty minutes makes a screen saver pretty pointless.\nKeep it anyway?",
-                    "Question", MB_YESNO | MB_ICONQUESTION, [] {
-                        Key(VK_ESC, 0x1b);  // no Cancel button: nothing happens
-                        ZpmTestWaitIdle();
-                        ZpmTestSnapshot(SnapshotPath("msgbox-question.png").c_str());
-                        Key(0, 'n');
-                    });
+    USHORT r = Show(
+        "You have specified a time out value that is too big.  Selecting a timeout value greater than "
+        "thirty minutes makes a screen saver pretty pointless.\nKeep it anyway?",
+        "Question", MB_YESNO | MB_ICONQUESTION, [] {
+            Key(VK_ESC, 0x1b);  // no Cancel button: nothing happens
+            ZpmTestWaitIdle();
+            ZpmTestSnapshot(SnapshotPath("msgbox-question.png").c_str());
+            Key(0, 'n');
+        });
     EXPECT_EQ(r, MBID_NO);
 }
 
@@ -117,7 +122,8 @@ TEST_F(Snapshots, EveryControlKind) {
     for (const char* s : {"Qix Lines", "Qix Triangles", "Star Field", "Space Pictures"})
         WinSendDlgItemMsg(d, 409, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(s));
     WinSendDlgItemMsg(d, 409, LM_SELECTITEM, MPFROMSHORT(2), MPFROMSHORT(TRUE));
-    for (const char* s : {"ZEPQIX", "ZEPTRQX", "ZEPOVQX", "ZEPBXQX", "ZEPPNTS", "ZEPSPC", "ZEPDRAW", "EXTRA1"})
+    for (const char* s :
+         {"ZEPQIX", "ZEPTRQX", "ZEPOVQX", "ZEPBXQX", "ZEPPNTS", "ZEPSPC", "ZEPDRAW", "EXTRA1"})
         WinSendDlgItemMsg(d, 410, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(s));
     WinSendDlgItemMsg(d, 410, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
     WinSendDlgItemMsg(d, 403, BM_CLICK, MPVOID, MPVOID);

@@ -23,8 +23,11 @@ const DLGITEM kKeys[] = {
     {WC_BUTTON, "~OK", DID_OK, 30, 6, 50, 14, V | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_DEFAULT},
     {WC_BUTTON, "~Cancel", DID_CANCEL, 100, 6, 50, 14, V | WS_TABSTOP | BS_PUSHBUTTON},
 };
-const DLGTEMPLATE kKeysDlg = {"Keyboard", IDD_KEYS, 40, 40, 180, 100, V, FCF_DLGBORDER | FCF_TITLEBAR,
-                              kKeys, sizeof kKeys / sizeof kKeys[0]};
+const DLGTEMPLATE kKeysDlg = {"Keyboard", IDD_KEYS,
+                              40,         40,
+                              180,        100,
+                              V,          FCF_DLGBORDER | FCF_TITLEBAR,
+                              kKeys,      sizeof kKeys / sizeof kKeys[0]};
 
 // 300: a list box and a drop-down list.
 const DLGITEM kLists[] = {
@@ -32,8 +35,11 @@ const DLGITEM kLists[] = {
     {WC_COMBOBOX, "", IDL_COMBO, 96, 30, 80, 50, V | WS_TABSTOP | WS_GROUP | CBS_DROPDOWNLIST},
     {WC_BUTTON, "~OK", DID_OK, 60, 6, 50, 14, V | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_DEFAULT},
 };
-const DLGTEMPLATE kListsDlg = {"Lists", IDD_LISTS, 20, 20, 190, 90, V, FCF_DLGBORDER | FCF_TITLEBAR | FCF_SYSMENU,
-                               kLists, sizeof kLists / sizeof kLists[0]};
+const DLGTEMPLATE kListsDlg = {"Lists", IDD_LISTS,
+                               20,      20,
+                               190,     90,
+                               V,       FCF_DLGBORDER | FCF_TITLEBAR | FCF_SYSMENU,
+                               kLists,  sizeof kLists / sizeof kLists[0]};
 
 // 400: every control kind, for the snapshot.
 const DLGITEM kAll[] = {
@@ -50,20 +56,29 @@ const DLGITEM kAll[] = {
     {WC_STATIC, "", 411, 122, 62, 50, 30, V | SS_FGNDFRAME},
     {WC_STATIC, "", 412, 178, 62, 24, 30, V | SS_FGNDRECT},
     {WC_STATIC, "", 413, 208, 62, 24, 30, V | SS_HALFTONERECT},
-    {WC_STATIC, "A word-wrapped paragraph of static text that runs over more than one line.", 414, 122, 30, 110,
-     26, V | SS_TEXT | DT_LEFT | DT_WORDBREAK},
+    {WC_STATIC, "A word-wrapped paragraph of static text that runs over more than one line.", 414, 122, 30,
+     110, 26, V | SS_TEXT | DT_LEFT | DT_WORDBREAK},
     {WC_BUTTON, "~OK", DID_OK, 40, 6, 60, 14, V | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_DEFAULT},
     {WC_BUTTON, "~Cancel", DID_CANCEL, 140, 6, 60, 14, V | WS_TABSTOP | BS_PUSHBUTTON},
 };
-const DLGTEMPLATE kAllDlg = {"All Controls", IDD_ALL, 0, 0, 240, 186, V, FCF_DLGBORDER | FCF_TITLEBAR | FCF_SYSMENU,
-                             kAll, sizeof kAll / sizeof kAll[0]};
+const DLGTEMPLATE kAllDlg = {"All Controls",
+                             IDD_ALL,
+                             0,
+                             0,
+                             240,
+                             186,
+                             V,
+                             FCF_DLGBORDER | FCF_TITLEBAR | FCF_SYSMENU,
+                             kAll,
+                             sizeof kAll / sizeof kAll[0]};
 
 // 500: a drop-down combo box with an entry field.
 const DLGITEM kDrop[] = {
     {WC_COMBOBOX, "", IDL_DROP, 6, 20, 100, 50, V | WS_TABSTOP | WS_GROUP | CBS_DROPDOWN},
     {WC_BUTTON, "~OK", DID_OK, 110, 56, 40, 14, V | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_DEFAULT},
 };
-const DLGTEMPLATE kDropDlg = {"Drop", IDD_DROP, 30, 30, 160, 80, V, FCF_DLGBORDER, kDrop, sizeof kDrop / sizeof kDrop[0]};
+const DLGTEMPLATE kDropDlg = {
+    "Drop", IDD_DROP, 30, 30, 160, 80, V, FCF_DLGBORDER, kDrop, sizeof kDrop / sizeof kDrop[0]};
 
 const RESOURCEENTRY kResources[] = {
     {RT_DIALOG, IDD_DROP, &kDropDlg, sizeof kDropDlg},

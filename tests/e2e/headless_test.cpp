@@ -3,12 +3,13 @@
 // from ZPM_BEEP_LOG.  The pointer hide level (system-wide) tells whether the
 // saver is active: the monitor hides the pointer when it shows the window and
 // restores it when it hides it.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -27,8 +29,16 @@ using namespace hosttest;
 namespace {
 
 // A run killed while active leaves the system-wide level raised.
-void RestorePointerLevel()
-{
+// The semaphore namespace and pointer level of this test process, shared
+// with the zeplo it runs and with nobody else.
+std::string Isolated(const char* what) { return what + std::to_string(getpid()); }
+void Isolate() {
+    setenv("ZPM_SEM_NAMESPACE", Isolated("e2e-").c_str(), 1);
+    setenv("ZPM_POINTER_SHM", Isolated("/zeplo-e2e-pointer-").c_str(), 1);
+}
+
+void RestorePointerLevel() {
+    Isolate();
     for (int i = 0; i < 100 && WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL) > 0; ++i)
         WinShowPointer(HWND_DESKTOP, TRUE);
 }
@@ -39,12 +49,12 @@ protected:
     std::string ini = dir.file("user.ini");
     std::string fifo = dir.file("input");
     std::string beeps = dir.file("beeps.log");
+    std::string segment = "/zeplo-e2e-hook-" + std::to_string(getpid());
     Profile profile;
     std::unique_ptr<Zeplo> zeplo;
     int input = -1;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         RestorePointerLevel();
         const char* bin = std::getenv("ZPM_BIN_DIR");
         if (bin == nullptr || access((std::string(bin) + "/zeplo").c_str(), X_OK) != 0)
@@ -53,18 +63,17 @@ protected:
         profile.setModules({"ZEPQIX"}, 1);
     }
 
-    void TearDown() override
-    {
-        if (input >= 0)
-            close(input);
+    void TearDown() override {
+        if (input >= 0) close(input);
         if (zeplo) {
             zeplo->signal(SIGTERM);
             zeplo->wait(std::chrono::seconds(20));
         }
+        shm_unlink(segment.c_str());
+        shm_unlink(Isolated("/zeplo-e2e-pointer-").c_str());
     }
 
-    void Start(const std::vector<std::string>& args)
-    {
+    void Start(const std::vector<std::string>& args) {
         WriteFile(ini, profile.text());
         std::map<std::string, std::string> env{
             {"USER_INI", ini},
@@ -75,7 +84,7 @@ protected:
             {"ZPM_MSGBOX", "stderr"},
             {"ZPM_INPUT", fifo},
             {"ZPM_BEEP_LOG", beeps},
-            {"ZEPHOOK_SHM", "/zeplo-e2e-hook-" + std::to_string(getpid())},
+            {"ZEPHOOK_SHM", segment},
         };
         zeplo = std::make_unique<Zeplo>(args, env, dir.file("stderr.txt"));
         // Opens once the program's script reader has opened its end.
@@ -88,22 +97,19 @@ protected:
         ASSERT_GE(input, 0) << zeplo->err();
     }
 
-    void Say(const std::string& line)
-    {
+    void Say(const std::string& line) {
         std::string l = line + "\n";
         ASSERT_EQ(write(input, l.data(), l.size()), static_cast<ssize_t>(l.size()));
     }
 
     bool Active() const { return WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL) > 0; }
-    bool WaitActive(bool active, int seconds = 15)
-    {
+    bool WaitActive(bool active, int seconds = 15) {
         return WaitFor([&] { return Active() == active; }, std::chrono::seconds(seconds));
     }
     std::string Err() const { return zeplo ? zeplo->err() : ""; }
 };
 
-TEST_F(HeadlessSaver, ActivatesWhenIdleAndInputEndsIt)
-{
+TEST_F(HeadlessSaver, ActivatesWhenIdleAndInputEndsIt) {
     Start({"/N", "/T1"});
     Say("move 100 100");
     ASSERT_TRUE(WaitActive(true)) << Err();
@@ -121,8 +127,7 @@ TEST_F(HeadlessSaver, ActivatesWhenIdleAndInputEndsIt)
     EXPECT_TRUE(WaitActive(false, 5)) << "a key press must hide the saver";
 }
 
-TEST_F(HeadlessSaver, MoveToTheSamePlaceIsNotInput)
-{
+TEST_F(HeadlessSaver, MoveToTheSamePlaceIsNotInput) {
     Start({"/N", "/T1"});
     Say("move 50 50");
     ASSERT_TRUE(WaitActive(true)) << Err();
@@ -131,8 +136,7 @@ TEST_F(HeadlessSaver, MoveToTheSamePlaceIsNotInput)
     EXPECT_TRUE(Active()) << "motion without a change of position is not input";
 }
 
-TEST_F(HeadlessSaver, MissingProgramGivesThreeBeepsAndStillActivates)
-{
+TEST_F(HeadlessSaver, MissingProgramGivesThreeBeepsAndStillActivates) {
     std::vector<unsigned char> path(255, 0);
     std::string missing = dir.file("no-such-locker");
     std::copy(missing.begin(), missing.end(), path.begin());
@@ -140,7 +144,8 @@ TEST_F(HeadlessSaver, MissingProgramGivesThreeBeepsAndStillActivates)
     profile.set("MISCOPTIONS", Le32(0x1 | 0x2 | 0x8));  // run it, clear, every activation
     Start({"/N", "/T1"});
     ASSERT_TRUE(WaitActive(true)) << Err();
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(beeps) == "2000 25\n1000 40\n2000 25\n"; }, std::chrono::seconds(10)))
+    EXPECT_TRUE(
+        WaitFor([&] { return ReadFile(beeps) == "2000 25\n1000 40\n2000 25\n"; }, std::chrono::seconds(10)))
         << "beeps: " << ReadFile(beeps);
     // No retry within the activation; the next activation tries again.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -151,8 +156,35 @@ TEST_F(HeadlessSaver, MissingProgramGivesThreeBeepsAndStillActivates)
     EXPECT_TRUE(WaitFor([&] { return Count(ReadFile(beeps), "\n") == 6; }, std::chrono::seconds(10)));
 }
 
-TEST_F(HeadlessSaver, NeverCornerKeepsTheSaverAway)
-{
+// Scheduling policy of a thread (/proc/PID/task/TID/stat, field 41).
+int PolicyOf(pid_t pid, const std::string& tid) {
+    std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/task/" + tid + "/stat");
+    size_t p = stat.rfind(')');
+    if (p == std::string::npos) return -1;
+    std::istringstream rest(stat.substr(p + 2));
+    std::string field;
+    for (int i = 3; i <= 41 && rest >> field; ++i) {
+        if (i == 41) return std::stoi(field);
+    }
+    return -1;
+}
+
+TEST_F(HeadlessSaver, MainThreadAndMonitorRunInTheIdleClass) {
+    constexpr int kSchedIdle = 5;
+    Start({"/N", "/T1"});
+    ASSERT_TRUE(WaitActive(true)) << Err();
+    pid_t pid = zeplo->pid();
+    std::vector<std::string> idle;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
+        if (PolicyOf(pid, e.path().filename().string()) == kSchedIdle)
+            idle.push_back(e.path().filename().string());
+    // The main thread and the activation monitor; the watcher, the ticker
+    // and the platform's input thread keep the normal class.
+    EXPECT_EQ(idle.size(), 2u);
+    EXPECT_NE(std::find(idle.begin(), idle.end(), std::to_string(pid)), idle.end()) << "the main thread";
+}
+
+TEST_F(HeadlessSaver, NeverCornerKeepsTheSaverAway) {
     // Headless screen 320x200; top-right pixel in platform coordinates.
     Start({"/N", "/T1"});
     Say("move 319 199");

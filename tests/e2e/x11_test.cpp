@@ -5,18 +5,19 @@
 // means the probe pixels are no longer that colour and "hidden" that they are.
 // Time bounds are loose on purpose; the measured times are printed.
 #include <gtest/gtest.h>
-
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
-#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
 
 #include "../host/runner.h"
@@ -29,8 +30,16 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 // A run killed while active leaves the system-wide level raised.
-void RestorePointerLevel()
-{
+// The semaphore namespace and pointer level of this test process, shared
+// with the zeplo it runs and with nobody else.
+std::string Isolated(const char* what) { return what + std::to_string(getpid()); }
+void Isolate() {
+    setenv("ZPM_SEM_NAMESPACE", Isolated("e2e-").c_str(), 1);
+    setenv("ZPM_POINTER_SHM", Isolated("/zeplo-e2e-pointer-").c_str(), 1);
+}
+
+void RestorePointerLevel() {
+    Isolate();
     for (int i = 0; i < 100 && WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL) > 0; ++i)
         WinShowPointer(HWND_DESKTOP, TRUE);
 }
@@ -38,10 +47,12 @@ void RestorePointerLevel()
 constexpr int kW = 640, kH = 480;
 constexpr uint32_t kRoot = 0x204060;
 
-long MsSince(Clock::time_point t)
-{
+long MsSince(Clock::time_point t) {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
 }
+
+// The hook's shared position, private to this test process.
+std::string HookSegment() { return "/zeplo-e2e-hook-" + std::to_string(getpid()); }
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -53,12 +64,10 @@ protected:
     Profile profile;
     std::unique_ptr<Zeplo> zeplo;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         RestorePointerLevel();
         for (const char* tool : {"Xvfb", "xdotool", "xsetroot"})
-            if (!e2e::Have(tool))
-                GTEST_SKIP() << tool << " is not installed";
+            if (!e2e::Have(tool)) GTEST_SKIP() << tool << " is not installed";
         const char* bin = std::getenv("ZPM_BIN_DIR");
         if (bin == nullptr || access((std::string(bin) + "/zeplo").c_str(), X_OK) != 0)
             GTEST_SKIP() << "zeplo is not built";
@@ -69,16 +78,15 @@ protected:
         profile.setModules({"ZEPQIX"}, 1);
     }
 
-    void TearDown() override
-    {
-        if (zeplo)
-            zeplo->signal(SIGTERM), zeplo->wait(std::chrono::seconds(20));
+    void TearDown() override {
+        if (zeplo) zeplo->signal(SIGTERM), zeplo->wait(std::chrono::seconds(20));
         zeplo.reset();
         x.reset();
+        shm_unlink(HookSegment().c_str());
+        shm_unlink(Isolated("/zeplo-e2e-pointer-").c_str());
     }
 
-    void Start(const std::vector<std::string>& args, std::map<std::string, std::string> extra = {})
-    {
+    void Start(const std::vector<std::string>& args, std::map<std::string, std::string> extra = {}) {
         WriteFile(ini, profile.text());
         std::map<std::string, std::string> env{
             {"USER_INI", ini},
@@ -86,10 +94,9 @@ protected:
             {"ZPM_DRIVER", "x11"},
             {"DISPLAY", x->display()},
             {"ZPM_MSGBOX", "stderr"},
-            {"ZEPHOOK_SHM", "/zeplo-e2e-hook-" + std::to_string(getpid())},
+            {"ZEPHOOK_SHM", HookSegment()},
         };
-        for (auto& [k, v] : extra)
-            env[k] = v;
+        for (auto& [k, v] : extra) env[k] = v;
         zeplo = std::make_unique<Zeplo>(args, env, dir.file("stderr.txt"));
     }
 
@@ -99,8 +106,7 @@ protected:
 
     // Probes near the left and right edges and in the middle: a dialog never
     // covers all three, the full-screen saver always does.
-    int Covered() const
-    {
+    int Covered() const {
         return (x->Pixel(3, kH / 2) != kRoot) + (x->Pixel(kW / 2, kH / 2) != kRoot) +
                (x->Pixel(kW - 4, kH / 2) != kRoot);
     }
@@ -109,12 +115,10 @@ protected:
 
     // Polls every 2 ms; the time it took, or -1.
     template <typename Cond>
-    long MsUntil(Cond cond, int deadlineMs)
-    {
+    long MsUntil(Cond cond, int deadlineMs) {
         auto t0 = Clock::now();
         while (MsSince(t0) < deadlineMs) {
-            if (cond())
-                return MsSince(t0);
+            if (cond()) return MsSince(t0);
             Sleep(2);
         }
         return cond() ? MsSince(t0) : -1;
@@ -124,8 +128,7 @@ protected:
     std::string Err() const { return zeplo ? zeplo->err() : ""; }
 };
 
-TEST_F(X11Saver, ShowsAboutOneSecondAfterTheLastInputAndDraws)
-{
+TEST_F(X11Saver, ShowsAboutOneSecondAfterTheLastInputAndDraws) {
     Start({"/N", "/T1"});
     // Input right after start: the idle count starts from here.
     Sleep(500);
@@ -141,8 +144,7 @@ TEST_F(X11Saver, ShowsAboutOneSecondAfterTheLastInputAndDraws)
     // Frames: coloured lines appear on the black screen and keep changing.
     auto coloured = [&] {
         int n = 0;
-        for (uint32_t p : x->Screen())
-            n += p != 0 && p != kRoot;
+        for (uint32_t p : x->Screen()) n += p != 0 && p != kRoot;
         return n;
     };
     EXPECT_GE(MsUntil([&] { return coloured() > 50; }, 5000), 0) << "no figure was drawn";
@@ -160,8 +162,7 @@ void PrintTo(const InputCase& c, std::ostream* os) { *os << c.what; }
 
 class X11Input : public X11Saver, public ::testing::WithParamInterface<InputCase> {};
 
-TEST_P(X11Input, HidesTheSaverPromptlyAndRestoresThePointer)
-{
+TEST_P(X11Input, HidesTheSaverPromptlyAndRestoresThePointer) {
     Start({"/N", "/T1"});
     ASSERT_GE(MsUntil([&] { return Shown(); }, 15000), 0) << Err();
     Sleep(300);
@@ -176,29 +177,35 @@ TEST_P(X11Input, HidesTheSaverPromptlyAndRestoresThePointer)
     EXPECT_GE(MsUntil([&] { return Shown(); }, 15000), 0);
 }
 
+std::string InputName(const ::testing::TestParamInfo<InputCase>& i) {
+    std::string n;
+    for (const char* c = i.param.what; *c; ++c)
+        if (*c != ' ') n += n.empty() || c[-1] == ' ' ? char(std::toupper(*c)) : *c;
+    return n;
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, X11Input,
-                         ::testing::Values(InputCase{"mouse move", {"xdotool", "mousemove_relative", "--", "5", "0"}},
+                         ::testing::Values(InputCase{"mouse move",
+                                                     {"xdotool", "mousemove_relative", "--", "5", "0"}},
                                            InputCase{"key press", {"xdotool", "key", "shift"}},
-                                           InputCase{"button press", {"xdotool", "click", "3"}}));
+                                           InputCase{"button press", {"xdotool", "click", "3"}}),
+                         InputName);
 
 class X11KeepDesktop : public X11Saver, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(X11KeepDesktop, ActivationLeavesTheDesktopUnderTheFrames)
-{
+TEST_P(X11KeepDesktop, ActivationLeavesTheDesktopUnderTheFrames) {
     Start({"/N", "/T1", GetParam()});
     // Shown, as far as the pointer tells: the screen itself keeps the desktop.
     ASSERT_TRUE(WaitFor([&] { return PointerLevel() == 1; }, std::chrono::seconds(15))) << Err();
     auto coloured = [&] {
         int n = 0;
-        for (uint32_t p : x->Screen())
-            n += p != 0 && p != kRoot;
+        for (uint32_t p : x->Screen()) n += p != 0 && p != kRoot;
         return n;
     };
     EXPECT_GE(MsUntil([&] { return coloured() > 50; }, 5000), 0) << "no figure was drawn";
     int root = 0;
     auto screen = x->Screen();
-    for (uint32_t p : screen)
-        root += p == kRoot;
+    for (uint32_t p : screen) root += p == kRoot;
     EXPECT_GT(root, kW * kH / 2) << "the desktop was blanked";
 }
 
@@ -207,18 +214,15 @@ INSTANTIATE_TEST_SUITE_P(Modes, X11KeepDesktop, ::testing::Values("/K", "/R"),
                              return std::string(i.param[1] == 'K' ? "NoClear" : "Random");
                          });
 
-TEST_F(X11Saver, BlanksTheScreenByDefault)
-{
+TEST_F(X11Saver, BlanksTheScreenByDefault) {
     Start({"/N", "/T1"});
     ASSERT_GE(MsUntil([&] { return Shown(); }, 15000), 0) << Err();
     int black = 0;
-    for (uint32_t p : x->Screen())
-        black += p == 0;
+    for (uint32_t p : x->Screen()) black += p == 0;
     EXPECT_GT(black, kW * kH / 2);
 }
 
-TEST_F(X11Saver, NeverCornerKeepsTheSaverAway)
-{
+TEST_F(X11Saver, NeverCornerKeepsTheSaverAway) {
     Start({"/N", "/T1"});
     Place(kW - 1, 0);  // top-right: the default never-activate corner
     Sleep(4000);
@@ -229,8 +233,7 @@ TEST_F(X11Saver, NeverCornerKeepsTheSaverAway)
     EXPECT_GE(MsUntil([&] { return Shown(); }, 15000), 0) << Err();
 }
 
-TEST_F(X11Saver, ActivateCornerShowsAtOnceHoldsAndDoubleClickReconfigures)
-{
+TEST_F(X11Saver, ActivateCornerShowsAtOnceHoldsAndDoubleClickReconfigures) {
     Start({"/N", "/T30"});
     Sleep(1000);
     Place(0, 0);  // top-left: the default activate-now corner
@@ -246,7 +249,7 @@ TEST_F(X11Saver, ActivateCornerShowsAtOnceHoldsAndDoubleClickReconfigures)
     // although the pointer stays in the corner.
     ASSERT_EQ(x->Run({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"}), 0);
     EXPECT_GE(MsUntil([&] { return !Shown() && PointerLevel() == 0; }, 5000), 0) << "no reconfiguration\n"
-                                                                                   << Err();
+                                                                                 << Err();
     Sleep(500);
     EXPECT_FALSE(Shown()) << "the monitor must stay suspended while the configuration is open";
     EXPECT_EQ(PointerLevel(), 0);
@@ -257,8 +260,7 @@ TEST_F(X11Saver, ActivateCornerShowsAtOnceHoldsAndDoubleClickReconfigures)
     EXPECT_GE(MsUntil([&] { return Shown(); }, 10000), 0) << Err();
 }
 
-TEST_F(X11Saver, ConfiguredProgramIsStartedAtActivation)
-{
+TEST_F(X11Saver, ConfiguredProgramIsStartedAtActivation) {
     std::string marker = dir.file("started");
     std::string script = dir.file("locker.sh");
     WriteFile(script, "#!/bin/sh\necho $$ >> '" + marker + "'\n");
@@ -270,7 +272,8 @@ TEST_F(X11Saver, ConfiguredProgramIsStartedAtActivation)
     Start({"/N", "/T1"});
     ASSERT_GE(MsUntil([&] { return Shown(); }, 15000), 0) << Err();
     EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(marker); }, std::chrono::seconds(10)))
-        << "the program did not run\n" << Err();
+        << "the program did not run\n"
+        << Err();
     // First activation only: a second activation does not start it again.
     Nudge();
     ASSERT_GE(MsUntil([&] { return Hidden(); }, 5000), 0);

@@ -14,10 +14,13 @@ using namespace gpitest;
 
 // The program's own resources (module handle 0): a 2 × 2 one-bit picture
 // (white lower-left and upper-right) and a file cut short.
-static const unsigned char kMono[] = {'B', 'M', 40, 0, 0, 0, 0, 0, 0, 0, 32, 0, 0, 0, 12, 0, 0, 0, 2, 0,
-                                      2,   0,   1,  0, 1, 0, 0, 0, 0, 255, 255, 255, 0x80, 0, 0, 0, 0x40, 0, 0, 0};
-static const unsigned char kCut[] = {'B', 'M', 40, 0, 0, 0, 0, 0, 0, 0, 32, 0, 0, 0, 12, 0, 0, 0, 2, 0, 2, 0, 1, 0, 1, 0};
-static const RESOURCEENTRY kEntries[] = {{RT_BITMAP, 1, kMono, sizeof kMono}, {RT_BITMAP, 2, kCut, sizeof kCut}};
+static const unsigned char kMono[] = {'B', 'M', 40,  0,   0,    0, 0, 0, 0,    0, 32, 0, 0, 0,
+                                      12,  0,   0,   0,   2,    0, 2, 0, 1,    0, 1,  0, 0, 0,
+                                      0,   255, 255, 255, 0x80, 0, 0, 0, 0x40, 0, 0,  0};
+static const unsigned char kCut[] = {'B', 'M', 40, 0, 0, 0, 0, 0, 0, 0, 32, 0, 0,
+                                     0,   12,  0,  0, 0, 2, 0, 2, 0, 1, 0,  1, 0};
+static const RESOURCEENTRY kEntries[] = {{RT_BITMAP, 1, kMono, sizeof kMono},
+                                         {RT_BITMAP, 2, kCut, sizeof kCut}};
 ZPM_RESOURCE_TABLE(kEntries);
 
 namespace {
@@ -35,7 +38,8 @@ void Put32(Bytes& b, size_t at, uint32_t v) {
 
 // A bitmap file; value(x, y) is a palette index (or RGB at 24 bits), y
 // counted from the bottom row as the file stores it.
-Bytes MakeFile(uint32_t cx, uint32_t cy, uint32_t bits, const std::function<uint32_t(uint32_t, uint32_t)>& value) {
+Bytes MakeFile(uint32_t cx, uint32_t cy, uint32_t bits,
+               const std::function<uint32_t(uint32_t, uint32_t)>& value) {
     size_t palette = bits <= 8 ? (size_t(1) << bits) * 3 : 0;
     size_t stride = ((cx * bits + 31) / 32) * 4;
     size_t off = 26 + palette;
@@ -60,9 +64,15 @@ Bytes MakeFile(uint32_t cx, uint32_t cy, uint32_t bits, const std::function<uint
             uint32_t v = value(x, y);
             uint8_t* row = b.data() + off + y * stride;
             switch (bits) {
-                case 1: row[x / 8] |= uint8_t((v & 1) << (7 - x % 8)); break;
-                case 4: row[x / 2] |= uint8_t((v & 15) << (x % 2 ? 0 : 4)); break;
-                case 8: row[x] = uint8_t(v); break;
+                case 1:
+                    row[x / 8] |= uint8_t((v & 1) << (7 - x % 8));
+                    break;
+                case 4:
+                    row[x / 2] |= uint8_t((v & 15) << (x % 2 ? 0 : 4));
+                    break;
+                case 8:
+                    row[x] = uint8_t(v);
+                    break;
                 case 24:
                     row[x * 3] = uint8_t(v);
                     row[x * 3 + 1] = uint8_t(v >> 8);
@@ -219,12 +229,13 @@ TEST(GpiCreateBitmap, HeaderChecksAndInitialPixels) {
     GpiSetBitmap(m.hps, m.hbm);
     EXPECT_TRUE(GpiDeleteBitmap(hbm));
 
-    BITMAPINFOHEADER bad[] = {{12, 0, 2, 1, 24}, {12, 2, 2, 2, 24}, {12, 2, 2, 1, 7}, {8, 2, 2, 1, 24},
-                              {12, 65535, 65535, 1, 24}};
+    BITMAPINFOHEADER bad[] = {
+        {12, 0, 2, 1, 24}, {12, 2, 2, 2, 24}, {12, 2, 2, 1, 7}, {8, 2, 2, 1, 24}, {12, 65535, 65535, 1, 24}};
     for (const auto& h : bad) EXPECT_EQ(GpiCreateBitmap(m.hps, &h, 0, nullptr, nullptr), 0u) << h.cx;
     EXPECT_EQ(GpiCreateBitmap(m.hps, &ok, CBM_INIT, nullptr, nullptr), 0u);
     BITMAPINFOHEADER four{12, 2, 2, 1, 4};
-    EXPECT_EQ(GpiCreateBitmap(m.hps, &four, CBM_INIT, init, nullptr), 0u) << "a paletted init needs its palette";
+    EXPECT_EQ(GpiCreateBitmap(m.hps, &four, CBM_INIT, init, nullptr), 0u)
+        << "a paletted init needs its palette";
 }
 
 TEST(GpiSetBitmap, OneSelectionAtATime) {

@@ -2,6 +2,8 @@
 // overlapping source and target, clipping at both ends, stretching.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "gpi_fixture.h"
 
 using namespace gpitest;
@@ -47,10 +49,10 @@ TEST_P(Rops, EveryPixelFollowsTheTruthTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gpi, Rops,
-                         ::testing::Values(ROP_SRCCOPY, ROP_ZERO, ROP_ONE, ROP_SRCPAINT, ROP_SRCAND, ROP_SRCINVERT,
-                                           ROP_SRCERASE, ROP_NOTSRCCOPY, ROP_NOTSRCERASE, ROP_MERGECOPY,
-                                           ROP_MERGEPAINT, ROP_PATCOPY, ROP_PATPAINT, ROP_PATINVERT,
-                                           ROP_DSTINVERT, 0x1BL, 0xB8L));
+                         ::testing::Values(ROP_SRCCOPY, ROP_ZERO, ROP_ONE, ROP_SRCPAINT, ROP_SRCAND,
+                                           ROP_SRCINVERT, ROP_SRCERASE, ROP_NOTSRCCOPY, ROP_NOTSRCERASE,
+                                           ROP_MERGECOPY, ROP_MERGEPAINT, ROP_PATCOPY, ROP_PATPAINT,
+                                           ROP_PATINVERT, ROP_DSTINVERT, 0x1BL, 0xB8L));
 
 TEST(GpiBitBlt, SameSizeCopyToAnOffset) {
     MemPS src(8, 8), dst(8, 8);
@@ -77,7 +79,8 @@ TEST(GpiBitBlt, OverlappingSourceAndTarget) {
         for (LONG y = 0; y < 8; ++y)
             for (LONG x = 0; x < 8; ++x) {
                 bool moved = y >= y0 + shift && y < y0 + shift + 4;
-                EXPECT_EQ(m.pel(x, y), moved ? ref.pel(x, y - shift) : ref.pel(x, y)) << shift << ": " << x << "," << y;
+                EXPECT_EQ(m.pel(x, y), moved ? ref.pel(x, y - shift) : ref.pel(x, y))
+                    << shift << ": " << x << "," << y;
             }
     }
 }
@@ -120,6 +123,18 @@ TEST(GpiBitBlt, StretchAndShrink) {
     EXPECT_EQ(small.art(), ".");
 }
 
+// A source rectangle far larger than the bitmap: only the bitmap's pels take
+// part, and the call stays as cheap as the bitmap is small.
+TEST(GpiBitBlt, ShrinkFromAHugeRectangleReadsOnlyTheBitmap) {
+    MemPS src(2, 2), dst(1, 1);
+    RECTL a{0, 0, 1, 1}, b{1, 1, 2, 2};
+    WinFillRect(src.hps, &a, CLR_RED);
+    WinFillRect(src.hps, &b, CLR_BLUE);
+    POINTL pts[] = {{0, 0}, {1, 1}, {0, 0}, {2000000000, 2000000000}};
+    ASSERT_EQ(GpiBitBlt(dst.hps, src.hps, 4, pts, ROP_SRCCOPY, BBO_OR), GPI_OK);
+    EXPECT_EQ(dst.art(), "p");
+}
+
 TEST(GpiBitBlt, RefusesBadArguments) {
     MemPS a(2, 2), b(2, 2);
     POINTL pts[] = {{0, 0}, {2, 2}, {0, 0}, {2, 2}};
@@ -129,6 +144,48 @@ TEST(GpiBitBlt, RefusesBadArguments) {
     EXPECT_EQ(GpiBitBlt(a.hps, b.hps, 4, pts, 0x100, BBO_OR), GPI_ERROR);
     EXPECT_EQ(GpiBitBlt(a.hps, 0x50FFFFFF, 4, pts, ROP_SRCCOPY, BBO_OR), GPI_ERROR) << "unknown source";
     EXPECT_EQ(GpiBitBlt(a.hps, b.hps, 4, pts, ROP_SRCCOPY, 7), GPI_ERROR);
+}
+
+}  // namespace
+
+namespace {
+
+// Worker threads may draw (the activation monitor does): concurrent calls
+// on different presentation spaces give the same pictures as one thread.
+TEST(GpiThreads, ConcurrentDrawingMatchesSerial) {
+    auto draw = [](const MemPS& m, LONG seed) {
+        uint32_t s = uint32_t(seed);
+        for (int i = 0; i < 300; ++i) {
+            s = s * 214013u + 2531011u;
+            GpiSetColor(m.hps, LONG((s >> 16) % 16));
+            POINTL a{LONG((s >> 4) % 40), LONG((s >> 10) % 30)},
+                b{LONG((s >> 16) % 40), LONG((s >> 22) % 30)};
+            GpiMove(m.hps, &a);
+            if (i % 3)
+                GpiLine(m.hps, &b);
+            else
+                GpiBox(m.hps, DRO_OUTLINEFILL, &b, 4, 4);
+        }
+    };
+    MemPS ref1(40, 30), ref2(40, 30);
+    draw(ref1, 1);
+    draw(ref2, 2);
+    int lit = 0;
+    for (LONG x = 0; x < 40; ++x) lit += ref1.pel(x, 15) != 0;
+    ASSERT_GT(lit, 5) << "the pictures are not empty";
+    MemPS a(40, 30), b(40, 30);
+    std::thread t1([&] { draw(a, 1); });
+    std::thread t2([&] { draw(b, 2); });
+    t1.join();
+    t2.join();
+    POINTL all[] = {{0, 0}, {40, 30}, {0, 0}};
+    GpiBitBlt(a.hps, ref1.hps, 3, all, ROP_SRCINVERT, BBO_OR);
+    GpiBitBlt(b.hps, ref2.hps, 3, all, ROP_SRCINVERT, BBO_OR);
+    for (LONG y = 0; y < 30; ++y)
+        for (LONG x = 0; x < 40; ++x) {
+            ASSERT_EQ(a.pel(x, y), 0) << x << "," << y;
+            ASSERT_EQ(b.pel(x, y), 0) << x << "," << y;
+        }
 }
 
 }  // namespace

@@ -24,19 +24,17 @@ TEST_P(Palette, IndexDrawsItsValue) {
     EXPECT_EQ(GpiQueryRGBColor(m.hps, 0, GetParam().index), GetParam().rgb);
 }
 
-INSTANTIATE_TEST_SUITE_P(Gpi, Palette,
-                         ::testing::Values(PaletteCase{CLR_BLACK, 0x000000}, PaletteCase{CLR_WHITE, 0xFFFFFF},
-                                           PaletteCase{CLR_BACKGROUND, 0xFFFFFF}, PaletteCase{CLR_BLUE, 0x0000FF},
-                                           PaletteCase{CLR_RED, 0xFF0000}, PaletteCase{CLR_PINK, 0xFF00FF},
-                                           PaletteCase{CLR_GREEN, 0x00FF00}, PaletteCase{CLR_CYAN, 0x00FFFF},
-                                           PaletteCase{CLR_YELLOW, 0xFFFF00}, PaletteCase{CLR_NEUTRAL, 0x000000},
-                                           PaletteCase{CLR_DARKGRAY, 0x808080},
-                                           PaletteCase{CLR_DARKBLUE, 0x000080},
-                                           PaletteCase{CLR_DARKRED, 0x800000},
-                                           PaletteCase{CLR_DARKPINK, 0x800080},
-                                           PaletteCase{CLR_DARKGREEN, 0x008000},
-                                           PaletteCase{CLR_DARKCYAN, 0x008080}, PaletteCase{CLR_BROWN, 0x808000},
-                                           PaletteCase{CLR_PALEGRAY, 0xCCCCCC}));
+INSTANTIATE_TEST_SUITE_P(
+    Gpi, Palette,
+    ::testing::Values(PaletteCase{CLR_BLACK, 0x000000}, PaletteCase{CLR_WHITE, 0xFFFFFF},
+                      PaletteCase{CLR_BACKGROUND, 0xFFFFFF}, PaletteCase{CLR_BLUE, 0x0000FF},
+                      PaletteCase{CLR_RED, 0xFF0000}, PaletteCase{CLR_PINK, 0xFF00FF},
+                      PaletteCase{CLR_GREEN, 0x00FF00}, PaletteCase{CLR_CYAN, 0x00FFFF},
+                      PaletteCase{CLR_YELLOW, 0xFFFF00}, PaletteCase{CLR_NEUTRAL, 0x000000},
+                      PaletteCase{CLR_DARKGRAY, 0x808080}, PaletteCase{CLR_DARKBLUE, 0x000080},
+                      PaletteCase{CLR_DARKRED, 0x800000}, PaletteCase{CLR_DARKPINK, 0x800080},
+                      PaletteCase{CLR_DARKGREEN, 0x008000}, PaletteCase{CLR_DARKCYAN, 0x008080},
+                      PaletteCase{CLR_BROWN, 0x808000}, PaletteCase{CLR_PALEGRAY, 0xCCCCCC}));
 
 // The star field picks indices up to 30: an index the table does not hold
 // is refused and the colour set last stays in force.

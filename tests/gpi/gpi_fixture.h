@@ -13,15 +13,24 @@ namespace gpitest {
 // pink; '?' anything else.
 inline char CharOf(LONG rgb) {
     switch (rgb) {
-        case 0x000000: return '.';
-        case 0xFFFFFF: return '#';
-        case 0xFF0000: return 'r';
-        case 0x00FF00: return 'g';
-        case 0x0000FF: return 'b';
-        case 0xFFFF00: return 'y';
-        case 0x00FFFF: return 'c';
-        case 0xFF00FF: return 'p';
-        default: return '?';
+        case 0x000000:
+            return '.';
+        case 0xFFFFFF:
+            return '#';
+        case 0xFF0000:
+            return 'r';
+        case 0x00FF00:
+            return 'g';
+        case 0x0000FF:
+            return 'b';
+        case 0xFFFF00:
+            return 'y';
+        case 0x00FFFF:
+            return 'c';
+        case 0xFF00FF:
+            return 'p';
+        default:
+            return '?';
     }
 }
 

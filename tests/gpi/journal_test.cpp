@@ -71,7 +71,8 @@ TEST(Journal, OnePresentationSpaceOnly) {
     RECTL r{0, 0, 1, 1};
     WinDrawText(b.hps, -1, "ab", &r, CLR_WHITE, CLR_BLACK, DT_CENTER);
     ZpmJournalStop();
-    EXPECT_EQ(ZpmJournalLines(), (std::vector<std::string>{"GpiSetColor(1)", "WinDrawText(\"ab\",0,0,1,1,-2,-1,0x100)"}));
+    EXPECT_EQ(ZpmJournalLines(),
+              (std::vector<std::string>{"GpiSetColor(1)", "WinDrawText(\"ab\",0,0,1,1,-2,-1,0x100)"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // their clipping, boxes, ellipses, curves, areas, patterns, mixes, fills.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "gpi_fixture.h"
@@ -31,35 +32,132 @@ TEST_P(Lines, DrawsBothEndsAndClips) {
     EXPECT_EQ(pos.y, c.to.y);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Gpi, Lines,
     ::testing::Values(
-        LineCase{"Horizontal", {1, 1}, {6, 1}, Pic({"........", "........", "........", "........", "........",
-                                                    "........", ".######.", "........"})},
-        LineCase{"Vertical", {2, 7}, {2, 4}, Pic({"..#.....", "..#.....", "..#.....", "..#.....", "........",
-                                                  "........", "........", "........"})},
-        LineCase{"Point", {3, 3}, {3, 3}, Pic({"........", "........", "........", "........", "...#....",
-                                               "........", "........", "........"})},
-        LineCase{"Shallow", {0, 0}, {7, 2}, Pic({"........", "........", "........", "........", "........",
-                                                 "......##", "..####..", "##......"})},
-        LineCase{"Steep", {0, 0}, {2, 7}, Pic({"..#.....", "..#.....", ".#......", ".#......", ".#......",
-                                               ".#......", "#.......", "#......."})},
-        LineCase{"Diagonal", {7, 0}, {0, 7}, Pic({"#.......", ".#......", "..#.....", "...#....", "....#...",
-                                                  ".....#..", "......#.", ".......#"})},
-        LineCase{"LeftEdge", {-5, 2}, {2, 2}, Pic({"........", "........", "........", "........", "........",
-                                                   "###.....", "........", "........"})},
-        LineCase{"RightEdge", {5, 6}, {20, 6}, Pic({"........", ".....###", "........", "........", "........",
-                                                    "........", "........", "........"})},
-        LineCase{"TopEdge", {4, 5}, {4, 30}, Pic({"....#...", "....#...", "....#...", "........", "........",
-                                                  "........", "........", "........"})},
-        LineCase{"BottomEdge", {6, -9}, {6, 1}, Pic({"........", "........", "........", "........", "........",
-                                                     "........", "......#.", "......#."})},
-        LineCase{"Outside", {-3, -3}, {-3, 20}, Pic({"........", "........", "........", "........", "........",
-                                                     "........", "........", "........"})},
-        LineCase{"HugeDiagonal", {-2000000000, -2000000000}, {2000000000, 2000000000},
-                 Pic({".......#", "......#.", ".....#..", "....#...", "...#....", "..#.....", ".#......",
-                      "#......."})}),
+        LineCase{"Horizontal", {1, 1}, {6, 1}, Pic({
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+            ".######.",
+            "........",
+        })},
+        LineCase{"Vertical", {2, 7}, {2, 4}, Pic({
+            "..#.....",
+            "..#.....",
+            "..#.....",
+            "..#.....",
+            "........",
+            "........",
+            "........",
+            "........",
+        })},
+        LineCase{"Point", {3, 3}, {3, 3}, Pic({
+            "........",
+            "........",
+            "........",
+            "........",
+            "...#....",
+            "........",
+            "........",
+            "........",
+        })},
+        LineCase{"Shallow", {0, 0}, {7, 2}, Pic({
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+            "......##",
+            "..####..",
+            "##......",
+        })},
+        LineCase{"Steep", {0, 0}, {2, 7}, Pic({
+            "..#.....",
+            "..#.....",
+            ".#......",
+            ".#......",
+            ".#......",
+            ".#......",
+            "#.......",
+            "#.......",
+        })},
+        LineCase{"Diagonal", {7, 0}, {0, 7}, Pic({
+            "#.......",
+            ".#......",
+            "..#.....",
+            "...#....",
+            "....#...",
+            ".....#..",
+            "......#.",
+            ".......#",
+        })},
+        LineCase{"LeftEdge", {-5, 2}, {2, 2}, Pic({
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+            "###.....",
+            "........",
+            "........",
+        })},
+        LineCase{"RightEdge", {5, 6}, {20, 6}, Pic({
+            "........",
+            ".....###",
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+        })},
+        LineCase{"TopEdge", {4, 5}, {4, 30}, Pic({
+            "....#...",
+            "....#...",
+            "....#...",
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+        })},
+        LineCase{"BottomEdge", {6, -9}, {6, 1}, Pic({
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+            "......#.",
+            "......#.",
+        })},
+        LineCase{"Outside", {-3, -3}, {-3, 20}, Pic({
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+        })},
+        LineCase{"HugeDiagonal", {-2000000000, -2000000000}, {2000000000, 2000000000}, Pic({
+            ".......#",
+            "......#.",
+            ".....#..",
+            "....#...",
+            "...#....",
+            "..#.....",
+            ".#......",
+            "#.......",
+        })}),
     [](const auto& info) { return info.param.name; });
+// clang-format on
 
 // Clipping must not move a single pel: a line drawn into a small bitmap is
 // exactly the window of the same line drawn into a large one.
@@ -85,14 +183,47 @@ TEST(GpiLineClip, MatchesUnclippedLine) {
     }
 }
 
+// Far-away end points: the clipped line against a slow reference that walks
+// every step of the whole line (the rounding of the minor axis is half up).
+TEST(GpiLineClip, LongLinesMatchTheSlowReference) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<LONG> coord(-5000, 5000);
+    MemPS m(8, 8);
+    GpiSetColor(m.hps, CLR_WHITE);
+    for (int i = 0; i < 200; ++i) {
+        POINTL a{coord(rng), coord(rng)}, b{coord(rng), coord(rng)};
+        if (i % 4 == 0) b = {-a.x + 7, -a.y + 7};  // through the box
+        m.fill(CLR_BLACK);
+        GpiMove(m.hps, &a);
+        GpiLine(m.hps, &b);
+        bool want[8][8] = {};
+        // Walk in framebuffer rows (y down), as the screen is stored.
+        int64_t ax = a.x, ar = 7 - a.y, bxx = b.x, br = 7 - b.y;
+        int64_t dx = bxx - ax, dr = br - ar, n = std::max(std::abs(dx), std::abs(dr));
+        for (int64_t s = 0; s <= n; ++s) {
+            auto along = [&](int64_t d) {
+                int64_t q = n ? (2 * s * std::abs(d) + n) / (2 * n) : 0;
+                return d < 0 ? -q : q;
+            };
+            int64_t x = std::abs(dx) >= std::abs(dr) ? ax + (dx < 0 ? -s : s) : ax + along(dx);
+            int64_t r = std::abs(dx) >= std::abs(dr) ? ar + along(dr) : ar + (dr < 0 ? -s : s);
+            if (x >= 0 && x < 8 && r >= 0 && r < 8) want[7 - r][x] = true;
+        }
+        for (LONG y = 0; y < 8; ++y)
+            for (LONG x = 0; x < 8; ++x)
+                ASSERT_EQ(m.pel(x, y), want[y][x] ? 0xFFFFFF : 0)
+                    << "line " << a.x << "," << a.y << " - " << b.x << "," << b.y << " at " << x << "," << y;
+    }
+}
+
 TEST(GpiPolyLine, JoinsFromCurrentPositionAndEndsAtLastPoint) {
     MemPS m(8, 8);
     GpiSetColor(m.hps, CLR_RED);
     Move(m.hps, 1, 1);
     POINTL pts[] = {{5, 1}, {5, 5}, {1, 5}};
     EXPECT_EQ(GpiPolyLine(m.hps, 3, pts), GPI_OK);
-    EXPECT_EQ(m.art(), Pic({"........", "........", ".rrrrr..", ".....r..", ".....r..", ".....r..", ".rrrrr..",
-                            "........"}));
+    EXPECT_EQ(m.art(), Pic({"........", "........", ".rrrrr..", ".....r..", ".....r..", ".....r..",
+                            ".rrrrr..", "........"}));
     POINTL pos;
     GpiQueryCurrentPosition(m.hps, &pos);
     EXPECT_EQ(pos.x, 1);
@@ -117,6 +248,56 @@ TEST(GpiMix, XorOutlineTogglesEachPelOnce) {
     GpiPolyLine(m.hps, 3, tri);
     EXPECT_EQ(m.art(), MemPS(8, 8).art());
     EXPECT_FALSE(GpiSetMix(m.hps, 99));
+}
+
+// Outline and interior together still write each pel once under XOR: once
+// on black gives what overpaint gives, twice gives black again.
+TEST(GpiMix, XorOutlineFillWritesEachPelOnce) {
+    struct Shape {
+        const char* name;
+        std::function<void(HPS)> draw;
+    };
+    const Shape shapes[] = {
+        {"ellipse",
+         [](HPS h) {
+             Move(h, 8, 8);
+             ARCPARAMS arc{6, 4, 0, 0};
+             GpiSetArcParams(h, &arc);
+             GpiFullArc(h, DRO_OUTLINEFILL, MAKEFIXED(1, 0));
+         }},
+        {"sheared ellipse",
+         [](HPS h) {
+             Move(h, 8, 8);
+             ARCPARAMS arc{6, 5, 3, 1};
+             GpiSetArcParams(h, &arc);
+             GpiFullArc(h, DRO_OUTLINEFILL, MAKEFIXED(1, 0));
+         }},
+        {"rounded box",
+         [](HPS h) {
+             Move(h, 1, 2);
+             POINTL c{14, 12};
+             GpiBox(h, DRO_OUTLINEFILL, &c, 6, 6);
+         }},
+        {"area with boundary",
+         [](HPS h) {
+             GpiBeginArea(h, BA_BOUNDARY);
+             Move(h, 1, 1);
+             POINTL pts[] = {{14, 3}, {7, 14}};
+             GpiPolyLine(h, 2, pts);
+             GpiEndArea(h);
+         }},
+    };
+    for (const Shape& sh : shapes) {
+        MemPS over(16, 16), xored(16, 16);
+        GpiSetColor(over.hps, CLR_WHITE);
+        sh.draw(over.hps);
+        GpiSetColor(xored.hps, CLR_WHITE);
+        GpiSetMix(xored.hps, FM_XOR);
+        sh.draw(xored.hps);
+        EXPECT_EQ(xored.art(), over.art()) << sh.name;
+        sh.draw(xored.hps);
+        EXPECT_EQ(xored.art(), MemPS(16, 16).art()) << sh.name;
+    }
 }
 
 TEST(GpiMix, InvertIgnoresColour) {
@@ -151,41 +332,113 @@ TEST_P(Boxes, CornersIncluded) {
     EXPECT_EQ(pos.x, c.from.x) << "GpiBox leaves the current position";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Gpi, Boxes,
     ::testing::Values(
-        BoxCase{"Outline", DRO_OUTLINE, {1, 1}, {5, 4}, 0, 0,
-                Pic({"........", "........", "........", ".#####..", ".#...#..", ".#...#..", ".#####..",
-                     "........"})},
-        BoxCase{"Fill", DRO_FILL, {5, 4}, {1, 1}, 0, 0,
-                Pic({"........", "........", "........", ".#####..", ".#####..", ".#####..", ".#####..",
-                     "........"})},
-        BoxCase{"OutlineFill", DRO_OUTLINEFILL, {0, 0}, {7, 7}, 0, 0,
-                Pic({"########", "########", "########", "########", "########", "########", "########",
-                     "########"})},
-        BoxCase{"DegenerateLine", DRO_OUTLINE, {2, 1}, {2, 5}, 0, 0,
-                Pic({"........", "........", "..#.....", "..#.....", "..#.....", "..#.....", "..#.....",
-                     "........"})},
-        BoxCase{"DegeneratePoint", DRO_FILL, {6, 6}, {6, 6}, 0, 0,
-                Pic({"........", "......#.", "........", "........", "........", "........", "........",
-                     "........"})},
-        BoxCase{"ClippedAtEveryEdge", DRO_OUTLINE, {-1, -1}, {8, 8}, 0, 0,
-                Pic({"........", "........", "........", "........", "........", "........", "........",
-                     "........"})},
-        BoxCase{"ClippedFill", DRO_FILL, {-100, 6}, {100, 100}, 0, 0,
-                Pic({"########", "########", "........", "........", "........", "........", "........",
-                     "........"})},
+        BoxCase{"Outline", DRO_OUTLINE, {1, 1}, {5, 4}, 0, 0, Pic({
+            "........",
+            "........",
+            "........",
+            ".#####..",
+            ".#...#..",
+            ".#...#..",
+            ".#####..",
+            "........",
+        })},
+        BoxCase{"Fill", DRO_FILL, {5, 4}, {1, 1}, 0, 0, Pic({
+            "........",
+            "........",
+            "........",
+            ".#####..",
+            ".#####..",
+            ".#####..",
+            ".#####..",
+            "........",
+        })},
+        BoxCase{"OutlineFill", DRO_OUTLINEFILL, {0, 0}, {7, 7}, 0, 0, Pic({
+            "########",
+            "########",
+            "########",
+            "########",
+            "########",
+            "########",
+            "########",
+            "########",
+        })},
+        BoxCase{"DegenerateLine", DRO_OUTLINE, {2, 1}, {2, 5}, 0, 0, Pic({
+            "........",
+            "........",
+            "..#.....",
+            "..#.....",
+            "..#.....",
+            "..#.....",
+            "..#.....",
+            "........",
+        })},
+        BoxCase{"DegeneratePoint", DRO_FILL, {6, 6}, {6, 6}, 0, 0, Pic({
+            "........",
+            "......#.",
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+        })},
+        BoxCase{"ClippedAtEveryEdge", DRO_OUTLINE, {-1, -1}, {8, 8}, 0, 0, Pic({
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+        })},
+        BoxCase{"ClippedFill", DRO_FILL, {-100, 6}, {100, 100}, 0, 0, Pic({
+            "########",
+            "########",
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+        })},
         // Corners are quarters of the radius-2 circle (compare the Circle arc).
-        BoxCase{"Rounded", DRO_OUTLINE, {0, 0}, {7, 7}, 4, 4,
-                Pic({".######.", "#......#", "#......#", "#......#", "#......#", "#......#", "#......#",
-                     ".######."})},
-        BoxCase{"RoundedFill", DRO_FILL, {0, 0}, {7, 7}, 4, 4,
-                Pic({".######.", "########", "########", "########", "########", "########", "########",
-                     ".######."})},
-        BoxCase{"RoundingBeyondHalfIsClamped", DRO_OUTLINE, {0, 0}, {4, 4}, 100, 100,
-                Pic({"........", "........", "........", ".###....", "#...#...", "#...#...", "#...#...",
-                     ".###...."})}),
+        BoxCase{"Rounded", DRO_OUTLINE, {0, 0}, {7, 7}, 4, 4, Pic({
+            ".######.",
+            "#......#",
+            "#......#",
+            "#......#",
+            "#......#",
+            "#......#",
+            "#......#",
+            ".######.",
+        })},
+        BoxCase{"RoundedFill", DRO_FILL, {0, 0}, {7, 7}, 4, 4, Pic({
+            ".######.",
+            "########",
+            "########",
+            "########",
+            "########",
+            "########",
+            "########",
+            ".######.",
+        })},
+        BoxCase{"RoundingBeyondHalfIsClamped", DRO_OUTLINE, {0, 0}, {4, 4}, 100, 100, Pic({
+            "........",
+            "........",
+            "........",
+            ".###....",
+            "#...#...",
+            "#...#...",
+            "#...#...",
+            ".###....",
+        })}),
     [](const auto& info) { return info.param.name; });
+// clang-format on
 
 TEST(GpiBox, RefusesUnknownControl) {
     MemPS m(4, 4);
@@ -215,27 +468,85 @@ TEST_P(Arcs, CentredOnCurrentPosition) {
     EXPECT_EQ(m.art(), c.pic);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Gpi, Arcs,
     ::testing::Values(
-        ArcCase{"Circle", DRO_OUTLINE, {2, 2, 0, 0}, MAKEFIXED(1, 0),
-                Pic({".......", "..###..", ".#...#.", ".#...#.", ".#...#.", "..###..", "......."})},
-        ArcCase{"FilledCircle", DRO_FILL, {2, 2, 0, 0}, MAKEFIXED(1, 0),
-                Pic({".......", "..###..", ".#####.", ".#####.", ".#####.", "..###..", "......."})},
+        ArcCase{"Circle", DRO_OUTLINE, {2, 2, 0, 0}, MAKEFIXED(1, 0), Pic({
+            ".......",
+            "..###..",
+            ".#...#.",
+            ".#...#.",
+            ".#...#.",
+            "..###..",
+            ".......",
+        })},
+        ArcCase{"FilledCircle", DRO_FILL, {2, 2, 0, 0}, MAKEFIXED(1, 0), Pic({
+            ".......",
+            "..###..",
+            ".#####.",
+            ".#####.",
+            ".#####.",
+            "..###..",
+            ".......",
+        })},
         // The oval figure: half-axes as 16.16 integer parts, raw multiplier 1.
-        ArcCase{"FixedPointAxes", DRO_OUTLINE, {-3 << 16, 1 << 16, 0, 0}, 1,
-                Pic({".......", ".......", ".#####.", "#.....#", ".#####.", ".......", "......."})},
-        ArcCase{"ScaledByMultiplier", DRO_OUTLINE, {4, 4, 0, 0}, MAKEFIXED(0, 0x8000),
-                Pic({".......", "..###..", ".#...#.", ".#...#.", ".#...#.", "..###..", "......."})},
-        ArcCase{"FlatIsALine", DRO_OUTLINE, {3, 0, 0, 0}, MAKEFIXED(1, 0),
-                Pic({".......", ".......", ".......", "#######", ".......", ".......", "......."})},
-        ArcCase{"ThinIsALine", DRO_FILL, {0, 2, 0, 0}, MAKEFIXED(1, 0),
-                Pic({".......", "...#...", "...#...", "...#...", "...#...", "...#...", "......."})},
-        ArcCase{"PointIsAPoint", DRO_OUTLINEFILL, {0, 0, 0, 0}, MAKEFIXED(1, 0),
-                Pic({".......", ".......", ".......", "...#...", ".......", ".......", "......."})},
-        ArcCase{"ClippedLarge", DRO_OUTLINE, {1000, 1000, 0, 0}, MAKEFIXED(1, 0),
-                Pic({".......", ".......", ".......", ".......", ".......", ".......", "......."})}),
+        ArcCase{"FixedPointAxes", DRO_OUTLINE, {-3 << 16, 1 << 16, 0, 0}, 1, Pic({
+            ".......",
+            ".......",
+            ".#####.",
+            "#.....#",
+            ".#####.",
+            ".......",
+            ".......",
+        })},
+        ArcCase{"ScaledByMultiplier", DRO_OUTLINE, {4, 4, 0, 0}, MAKEFIXED(0, 0x8000), Pic({
+            ".......",
+            "..###..",
+            ".#...#.",
+            ".#...#.",
+            ".#...#.",
+            "..###..",
+            ".......",
+        })},
+        ArcCase{"FlatIsALine", DRO_OUTLINE, {3, 0, 0, 0}, MAKEFIXED(1, 0), Pic({
+            ".......",
+            ".......",
+            ".......",
+            "#######",
+            ".......",
+            ".......",
+            ".......",
+        })},
+        ArcCase{"ThinIsALine", DRO_FILL, {0, 2, 0, 0}, MAKEFIXED(1, 0), Pic({
+            ".......",
+            "...#...",
+            "...#...",
+            "...#...",
+            "...#...",
+            "...#...",
+            ".......",
+        })},
+        ArcCase{"PointIsAPoint", DRO_OUTLINEFILL, {0, 0, 0, 0}, MAKEFIXED(1, 0), Pic({
+            ".......",
+            ".......",
+            ".......",
+            "...#...",
+            ".......",
+            ".......",
+            ".......",
+        })},
+        ArcCase{"ClippedLarge", DRO_OUTLINE, {1000, 1000, 0, 0}, MAKEFIXED(1, 0), Pic({
+            ".......",
+            ".......",
+            ".......",
+            ".......",
+            ".......",
+            ".......",
+            ".......",
+        })}),
     [](const auto& info) { return info.param.name; });
+// clang-format on
 
 TEST(GpiFullArc, TransformedEllipseStaysInItsBox) {
     // R and S shear the unit circle; the result lies in the parallelogram.
@@ -348,19 +659,47 @@ TEST_P(Patterns, FillBoxThroughMask) {
     EXPECT_EQ(m.art(), GetParam().pic);
 }
 
-INSTANTIATE_TEST_SUITE_P(Gpi, Patterns,
-                         ::testing::Values(PatternCase{PATSYM_SOLID, Pic({"########", "########", "########",
-                                                                           "########"})},
-                                           PatternCase{PATSYM_HALFTONE, Pic({"#.#.#.#.", ".#.#.#.#", "#.#.#.#.",
-                                                                             ".#.#.#.#"})},
-                                           PatternCase{PATSYM_VERT, Pic({"#...#...", "#...#...", "#...#...",
-                                                                         "#...#..."})},
-                                           PatternCase{PATSYM_HORIZ, Pic({"########", "........", "........",
-                                                                          "........"})},
-                                           PatternCase{PATSYM_NOSHADE, Pic({"........", "........", "........",
-                                                                            "........"})},
-                                           PatternCase{PATSYM_BLANK, Pic({"........", "........", "........",
-                                                                          "........"})}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Gpi, Patterns,
+    ::testing::Values(
+        PatternCase{PATSYM_SOLID, Pic({
+            "########",
+            "########",
+            "########",
+            "########",
+        })},
+        PatternCase{PATSYM_HALFTONE, Pic({
+            "#.#.#.#.",
+            ".#.#.#.#",
+            "#.#.#.#.",
+            ".#.#.#.#",
+        })},
+        PatternCase{PATSYM_VERT, Pic({
+            "#...#...",
+            "#...#...",
+            "#...#...",
+            "#...#...",
+        })},
+        PatternCase{PATSYM_HORIZ, Pic({
+            "########",
+            "........",
+            "........",
+            "........",
+        })},
+        PatternCase{PATSYM_NOSHADE, Pic({
+            "........",
+            "........",
+            "........",
+            "........",
+        })},
+        PatternCase{PATSYM_BLANK, Pic({
+            "........",
+            "........",
+            "........",
+            "........",
+        })}));
+// clang-format on
 
 TEST(GpiSetPattern, DensitiesThinOut) {
     int previous = 65;
@@ -393,8 +732,8 @@ TEST(GpiArea, TriangleFilledWithBoundary) {
     GpiPolyLine(m.hps, 2, pts);
     EXPECT_EQ(m.art(), MemPS(8, 8).art()) << "nothing is drawn before the area ends";
     EXPECT_EQ(GpiEndArea(m.hps), GPI_OK);
-    EXPECT_EQ(m.art(), Pic({"g.......", "gg......", "ggg.....", "gggg....", "ggggg...", "gggggg..", "ggggggg.",
-                            "gggggggg"}));
+    EXPECT_EQ(m.art(), Pic({"g.......", "gg......", "ggg.....", "gggg....", "ggggg...", "gggggg..",
+                            "ggggggg.", "gggggggg"}));
     EXPECT_EQ(GpiEndArea(m.hps), GPI_ERROR) << "no area open";
 }
 
@@ -407,8 +746,8 @@ TEST(GpiArea, PatternInsideSolidBoundary) {
     POINTL pts[] = {{7, 0}, {7, 7}, {0, 7}};
     GpiPolyLine(m.hps, 3, pts);
     GpiEndArea(m.hps);
-    EXPECT_EQ(m.art(), Pic({"########", "##.#.#.#", "#.#.#.##", "##.#.#.#", "#.#.#.##", "##.#.#.#", "#.#.#.##",
-                            "########"}));
+    EXPECT_EQ(m.art(), Pic({"########", "##.#.#.#", "#.#.#.##", "##.#.#.#", "#.#.#.##", "##.#.#.#",
+                            "#.#.#.##", "########"}));
 }
 
 // Two squares drawn the same way round: alternate leaves their overlap
@@ -431,6 +770,36 @@ TEST(GpiArea, AlternateAndWindingRules) {
                                        "######..", "######.."}));
     EXPECT_EQ(draw(BA_WINDING), Pic({"..######", "..######", "########", "########", "########", "########",
                                      "######..", "######.."}));
+}
+
+// Boxes and ellipses inside a bracket are closed figures of the area; a
+// spline bounds it like a line.
+TEST(GpiArea, BoxesArcsAndCurvesJoinTheArea) {
+    MemPS m(8, 8);
+    GpiSetColor(m.hps, CLR_WHITE);
+    GpiBeginArea(m.hps, BA_ALTERNATE);
+    Move(m.hps, 0, 0);
+    POINTL c{7, 7};
+    GpiBox(m.hps, DRO_OUTLINE, &c, 0, 0);
+    Move(m.hps, 4, 4);
+    ARCPARAMS arc{1, 1, 0, 0};
+    GpiSetArcParams(m.hps, &arc);
+    GpiFullArc(m.hps, DRO_FILL, MAKEFIXED(1, 0));
+    EXPECT_EQ(m.pel(0, 0), 0) << "nothing before the end";
+    GpiEndArea(m.hps);
+    EXPECT_EQ(m.pel(1, 1), 0xFFFFFF);
+    EXPECT_EQ(m.pel(4, 4), 0) << "the ellipse is a hole under the alternate rule";
+
+    MemPS s(16, 16);
+    GpiSetColor(s.hps, CLR_WHITE);
+    GpiBeginArea(s.hps, BA_NOBOUNDARY);
+    Move(s.hps, 0, 0);
+    POINTL arch[] = {{0, 15}, {15, 15}, {15, 0}};
+    GpiPolySpline(s.hps, 3, arch);
+    GpiEndArea(s.hps);
+    EXPECT_EQ(s.pel(7, 6), 0xFFFFFF) << "inside the arch";
+    EXPECT_EQ(s.pel(0, 15), 0) << "outside it";
+    EXPECT_EQ(s.pel(15, 15), 0);
 }
 
 TEST(GpiArea, SecondBeginFails) {
@@ -493,7 +862,8 @@ TEST(PrimitivesPicture, WritesPng) {
     POINTL b2{130, 130};
     GpiBox(h, DRO_OUTLINEFILL, &b2, 20, 16);
     LONG x = 140;
-    for (LONG pat : {PATSYM_DENSE2, PATSYM_DENSE6, PATSYM_DIAG1, PATSYM_DIAG3, PATSYM_HALFTONE, PATSYM_VERT}) {
+    for (LONG pat :
+         {PATSYM_DENSE2, PATSYM_DENSE6, PATSYM_DIAG1, PATSYM_DIAG3, PATSYM_HALFTONE, PATSYM_VERT}) {
         GpiSetColor(h, CLR_WHITE);
         GpiSetPattern(h, pat);
         Move(h, x, 90);

@@ -109,8 +109,12 @@ TEST_P(Align, ExtentLiesWhereTheFlagsSay) {
     RECTL r{10, 5, 110, 45};
     EXPECT_EQ(WinDrawText(m.hps, -1, "Text", &r, CLR_BLACK, CLR_WHITE, GetParam().flags | DT_QUERYEXTENT), 4);
     LONG h = fm.lMaxBaselineExt;
-    LONG left = GetParam().left == -1 ? 10 + (100 - w) / 2 : GetParam().left == -2 ? 110 - w : GetParam().left;
-    LONG bottom = GetParam().bottom == -1 ? 5 + (40 - h) / 2 : GetParam().bottom == -2 ? 45 - h : GetParam().bottom;
+    LONG left = GetParam().left == -1   ? 10 + (100 - w) / 2
+                : GetParam().left == -2 ? 110 - w
+                                        : GetParam().left;
+    LONG bottom = GetParam().bottom == -1   ? 5 + (40 - h) / 2
+                  : GetParam().bottom == -2 ? 45 - h
+                                            : GetParam().bottom;
     EXPECT_EQ(r.xLeft, left);
     EXPECT_EQ(r.xRight, left + w);
     EXPECT_EQ(r.yBottom, bottom);
@@ -135,13 +139,20 @@ TEST(WinDrawText, WordBreakReturnsWhatFits) {
         LONG width;
         SHORT used;
     } cases[] = {
-        {"one two three", fits, 8},        {"one two three", fits + 3, 8}, {"one two three", 1000, 13},
-        {"one", 1000, 3},                  {"ab\ncd", 1000, 3},            {"ab\r\ncd", 1000, 4},
-        {"unbreakable", 3, 1},             {"", 100, 0},                   {"one  two", Width(m.hps, "one"), 5},
+        {"one two three", fits, 8},
+        {"one two three", fits + 3, 8},
+        {"one two three", 1000, 13},
+        {"one", 1000, 3},
+        {"ab\ncd", 1000, 3},
+        {"ab\r\ncd", 1000, 4},
+        {"unbreakable", 3, 1},
+        {"", 100, 0},
+        {"one  two", Width(m.hps, "one"), 5},
     };
     for (const Case& c : cases) {
         RECTL r{0, 0, c.width, 20};
-        EXPECT_EQ(WinDrawText(m.hps, -1, c.text, &r, CLR_WHITE, CLR_BLACK, DT_WORDBREAK | DT_QUERYEXTENT), c.used)
+        EXPECT_EQ(WinDrawText(m.hps, -1, c.text, &r, CLR_WHITE, CLR_BLACK, DT_WORDBREAK | DT_QUERYEXTENT),
+                  c.used)
             << '"' << c.text << "\" in " << c.width;
     }
     // The loop a control runs ends, whatever the width.
@@ -202,23 +213,27 @@ TEST(TextPicture, DialogSizedPng) {
     MemPS m(320, 200);
     m.fill(CLR_PALEGRAY);
     RECTL title{0, 176, 320, 200};
-    WinDrawText(m.hps, -1, "Zeplo! Configuration", &title, CLR_WHITE, CLR_DARKBLUE, DT_CENTER | DT_VCENTER | DT_ERASERECT);
+    WinDrawText(m.hps, -1, "Zeplo! Configuration", &title, CLR_WHITE, CLR_DARKBLUE,
+                DT_CENTER | DT_VCENTER | DT_ERASERECT);
     const struct {
         const char* text;
         USHORT flags;
         LONG top;
-    } labels[] = {{"Left aligned", DT_LEFT, 170}, {"Centred", DT_CENTER, 150}, {"Right aligned", DT_RIGHT, 130}};
+    } labels[] = {
+        {"Left aligned", DT_LEFT, 170}, {"Centred", DT_CENTER, 150}, {"Right aligned", DT_RIGHT, 130}};
     for (const auto& l : labels) {
         RECTL r{10, l.top - 18, 310, l.top};
         WinDrawText(m.hps, -1, l.text, &r, CLR_BLACK, CLR_PALEGRAY, l.flags | DT_VCENTER);
     }
-    const char* para = "Moves the pointer into the corner to start the saver at once; "
-                       "the other corner keeps it from starting.";
+    const char* para =
+        "Moves the pointer into the corner to start the saver at once; "
+        "the other corner keeps it from starting.";
     size_t at = 0, n = std::strlen(para);
     LONG top = 110;
     while (at < n) {
         RECTL r{10, top - 15, 200, top};
-        at += size_t(WinDrawText(m.hps, SHORT(n - at), para + at, &r, CLR_DARKBLUE, CLR_PALEGRAY, DT_WORDBREAK));
+        at += size_t(
+            WinDrawText(m.hps, SHORT(n - at), para + at, &r, CLR_DARKBLUE, CLR_PALEGRAY, DT_WORDBREAK));
         top -= 15;
     }
     RECTL dis{210, 80, 310, 110};

@@ -1,16 +1,15 @@
 // The input hook ZEPLOINPUTHOOK, loaded from the built ZEPHOOK.DLL and called
 // as the window system calls it, against a real "\SEM\INPUT.SEM" created here
-// as the host would.  Each test loads its own copy of the library (a fresh
-// library instance, as in a newly started process) over its own shared
-// segment, so the stored position starts at (0, 0) every time.
+// as the host would, in a semaphore namespace of its own.  Each test loads its own copy of the library (a
+// fresh library instance, as in a newly started process) over its own shared segment, so the stored position
+// starts at (0, 0) every time.
 //
 // The window system's answer to WinQueryMsgPos is played by this program: it
 // exports its own WinQueryMsgPos, which the library's call binds to first,
 // and returns the position of the message being "retrieved".
-#include <gtest/gtest.h>
-
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,8 +31,7 @@ int g_msgPosQueries = 0;
 
 }  // namespace
 
-extern "C" PM_API BOOL WinQueryMsgPos(HAB hab, PPOINTL pptl)
-{
+extern "C" PM_API BOOL WinQueryMsgPos(HAB hab, PPOINTL pptl) {
     ++g_msgPosQueries;
     g_msgPosHab = hab;
     *pptl = g_msgPos;
@@ -50,8 +48,7 @@ constexpr char kSemName[] = "\\SEM\\INPUT.SEM";
 // One loaded instance of the hook library.
 class HookInstance {
 public:
-    HookInstance(const fs::path& dir, int n, const std::string& segment)
-    {
+    HookInstance(const fs::path& dir, int n, const std::string& segment) {
         const char* dllDir = std::getenv("ZPM_DLL_DIR");
         fs::path src = fs::path(dllDir ? dllDir : ".") / "ZEPHOOK.DLL";
         copy_ = dir / ("ZEPHOOK-" + std::to_string(n) + ".DLL");
@@ -63,10 +60,8 @@ public:
             description_ = static_cast<const char*>(dlsym(handle_, "ZpmDescription"));
         }
     }
-    ~HookInstance()
-    {
-        if (handle_ != nullptr)
-            dlclose(handle_);
+    ~HookInstance() {
+        if (handle_ != nullptr) dlclose(handle_);
         std::error_code ec;
         fs::remove(copy_, ec);
     }
@@ -92,33 +87,31 @@ protected:
     bool haveSem = false;
     std::vector<std::unique_ptr<HookInstance>> instances;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         char tmpl[] = "/tmp/zephook-test-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
         segment = "/zeplo-hooktest-" + std::to_string(getpid()) + "-" + dir.filename().string();
+        // A semaphore namespace of this process's own: no other test and no
+        // running zeplo of this user sees the semaphore made here.
+        setenv("ZPM_SEM_NAMESPACE", ("hooktest-" + std::to_string(getpid())).c_str(), 1);
         USHORT rc = DosCreateSem(CSEM_PUBLIC, &sem, kSemName);
-        if (rc == ERROR_ALREADY_EXISTS)
-            GTEST_SKIP() << "a running zeplo of this user holds \\SEM\\INPUT.SEM";
+        if (rc == ERROR_ALREADY_EXISTS) GTEST_SKIP() << "a running zeplo of this user holds \\SEM\\INPUT.SEM";
         ASSERT_EQ(rc, NO_ERROR);
         haveSem = true;
         DosSemSet(sem);
         g_msgPos = {0, 0};
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         instances.clear();
-        if (haveSem)
-            DosCloseSem(sem);
+        if (haveSem) DosCloseSem(sem);
         shm_unlink(segment.c_str());
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
 
-    PFNINPUTHOOK Load()
-    {
+    PFNINPUTHOOK Load() {
         instances.push_back(std::make_unique<HookInstance>(dir, static_cast<int>(instances.size()), segment));
         EXPECT_NE(instances.back()->hook(), nullptr) << instances.back()->error();
         return instances.back()->hook();
@@ -126,8 +119,7 @@ protected:
 
     // Calls the hook with one message; true when it cleared the semaphore.
     // The semaphore is set again afterwards.
-    bool Deliver(PFNINPUTHOOK hook, USHORT msg, LONG x = 0, LONG y = 0)
-    {
+    bool Deliver(PFNINPUTHOOK hook, USHORT msg, LONG x = 0, LONG y = 0) {
         g_msgPos = {x, y};
         QMSG q{};
         q.hwnd = 77;
@@ -145,11 +137,9 @@ protected:
     }
 
     // The segment as another process sees it.
-    POINTL* MapSegment()
-    {
+    POINTL* MapSegment() {
         int fd = shm_open(segment.c_str(), O_RDWR, 0);
-        if (fd < 0)
-            return nullptr;
+        if (fd < 0) return nullptr;
         void* p = mmap(nullptr, sizeof(POINTL), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         close(fd);
         return p == MAP_FAILED ? nullptr : static_cast<POINTL*>(p);
@@ -171,8 +161,7 @@ void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.what; }
 
 class HookSequence : public HookTest, public ::testing::WithParamInterface<SequenceCase> {};
 
-TEST_P(HookSequence, ClearsOnlyForRealInput)
-{
+TEST_P(HookSequence, ClearsOnlyForRealInput) {
     const SequenceCase& c = GetParam();
     PFNINPUTHOOK hook = Load();
     ASSERT_NE(hook, nullptr);
@@ -198,8 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {WM_MOUSEMOVE, 41, 29, false},
                       {WM_MOUSEMOVE, 40, 30, true}}},
         SequenceCase{"negative coordinates", {{WM_MOUSEMOVE, -3, -4, true}, {WM_MOUSEMOVE, -3, -4, false}}},
-        SequenceCase{"key down, repeats and up each clear",
-                     {{WM_CHAR, 0, 0, true}, {WM_CHAR, 0, 0, true}, {WM_CHAR, 0, 0, true}, {WM_CHAR, 0, 0, true}}},
+        SequenceCase{
+            "key down, repeats and up each clear",
+            {{WM_CHAR, 0, 0, true}, {WM_CHAR, 0, 0, true}, {WM_CHAR, 0, 0, true}, {WM_CHAR, 0, 0, true}}},
         SequenceCase{"double-click clears for each press",
                      {{WM_BUTTON1DOWN, 9, 9, true},
                       {WM_BUTTON1UP, 9, 9, false},
@@ -220,11 +210,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {WM_CLOSE, 4, 4, false},
                       {WM_USER, 5, 5, false},
                       {0x007B, 6, 6, false}}},
-        SequenceCase{"other messages do not move the stored position",
-                     {{WM_MOUSEMOVE, 8, 8, true}, {WM_BUTTON1UP, 20, 20, false}, {WM_MOUSEMOVE, 8, 8, false}}}));
+        SequenceCase{
+            "other messages do not move the stored position",
+            {{WM_MOUSEMOVE, 8, 8, true}, {WM_BUTTON1UP, 20, 20, false}, {WM_MOUSEMOVE, 8, 8, false}}}));
 
-TEST_F(HookTest, AsksTheWindowSystemOnlyForMoves)
-{
+TEST_F(HookTest, AsksTheWindowSystemOnlyForMoves) {
     PFNINPUTHOOK hook = Load();
     ASSERT_NE(hook, nullptr);
     g_msgPosQueries = 0;
@@ -236,15 +226,13 @@ TEST_F(HookTest, AsksTheWindowSystemOnlyForMoves)
     EXPECT_EQ(g_msgPosHab, kHab) << "with the caller's anchor block";
 }
 
-TEST_F(HookTest, CarriesItsDescription)
-{
+TEST_F(HookTest, CarriesItsDescription) {
     Load();
     ASSERT_NE(instances.back()->description(), nullptr);
     EXPECT_STREQ(instances.back()->description(), "Input Hook for Zeplo Screen Saver");
 }
 
-TEST_F(HookTest, WithoutTheHostOnlyThePositionIsStored)
-{
+TEST_F(HookTest, WithoutTheHostOnlyThePositionIsStored) {
     PFNINPUTHOOK hook = Load();
     ASSERT_NE(hook, nullptr);
     DosCloseSem(sem);
@@ -264,8 +252,7 @@ TEST_F(HookTest, WithoutTheHostOnlyThePositionIsStored)
     munmap(shared, sizeof(POINTL));
 }
 
-TEST_F(HookTest, PositionIsSharedByEveryInstance)
-{
+TEST_F(HookTest, PositionIsSharedByEveryInstance) {
     // Two instances of the library stand for two processes.
     PFNINPUTHOOK first = Load();
     PFNINPUTHOOK second = Load();
@@ -277,8 +264,7 @@ TEST_F(HookTest, PositionIsSharedByEveryInstance)
     EXPECT_FALSE(Deliver(first, WM_MOUSEMOVE, 101, 50));
 }
 
-TEST_F(HookTest, PositionOutlivesAnInstance)
-{
+TEST_F(HookTest, PositionOutlivesAnInstance) {
     PFNINPUTHOOK hook = Load();
     ASSERT_NE(hook, nullptr);
     EXPECT_TRUE(Deliver(hook, WM_MOUSEMOVE, 7, 7));
@@ -287,8 +273,7 @@ TEST_F(HookTest, PositionOutlivesAnInstance)
     EXPECT_FALSE(Deliver(hook, WM_MOUSEMOVE, 7, 7)) << "never reset";
 }
 
-TEST_F(HookTest, SegmentIsPrivateToTheUser)
-{
+TEST_F(HookTest, SegmentIsPrivateToTheUser) {
     PFNINPUTHOOK hook = Load();
     ASSERT_NE(hook, nullptr);
     Deliver(hook, WM_MOUSEMOVE, 1, 1);
@@ -298,8 +283,7 @@ TEST_F(HookTest, SegmentIsPrivateToTheUser)
     EXPECT_EQ(sb.st_uid, geteuid());
 }
 
-TEST_F(HookTest, SegmentOpenToOthersIsNotTrusted)
-{
+TEST_F(HookTest, SegmentOpenToOthersIsNotTrusted) {
     // Someone made the segment writable by everybody and parked a position
     // there: the hook keeps its own record instead and still sees the move.
     int fd = shm_open(segment.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);

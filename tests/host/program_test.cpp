@@ -3,11 +3,16 @@
 // per test, the test module and a stand-in hook library on LIBPATH.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "runner.h"
+#include "xserver.h"
 
 using namespace hosttest;
 
@@ -15,11 +20,33 @@ namespace {
 
 using Keys = std::map<std::string, std::vector<unsigned char>>;
 
+// Test names from a case's description.
+std::string NameOf(std::string n) {
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+}
+
 constexpr const char* kFatal = "Zeplo! fatal error:: ";  // "caption: text"
+
+// A pointer hide level of each test's own.
+std::string FreshPointerShm() {
+    static int n = 0;
+    return "/zeplo-hosttest-" + std::to_string(getpid()) + "-" + std::to_string(++n);
+}
 
 class ZeploProgram : public ::testing::Test {
 protected:
     TempDir dir;
+    std::string pointerShm = FreshPointerShm();
+    ~ZeploProgram() override { unlink(("/dev/shm" + pointerShm).c_str()); }
+    // The system-wide pointer hide level as the programs left it.
+    int pointerLevel() {
+        std::string b = ReadFile("/dev/shm" + pointerShm);
+        if (b.size() < 4) return 0;
+        return int(uint32_t(uint8_t(b[0])) | uint32_t(uint8_t(b[1])) << 8 | uint32_t(uint8_t(b[2])) << 16 |
+                   uint32_t(uint8_t(b[3])) << 24);
+    }
     std::string ini = dir.file("user.ini");
     std::string log = dir.file("calls.log");
     std::string errFile = dir.file("stderr.txt");
@@ -32,6 +59,8 @@ protected:
         {"ZPM_SCREEN", "320x200"},
         {"ZEPLO_FPS", "100"},
         {"DISPLAY", ""},
+        {"LSAN_OPTIONS", HOST_TEST_LSAN_OPTIONS},
+        {"ZPM_POINTER_SHM", pointerShm},
     };
 
     void writeProfile(const Profile& p) { WriteFile(ini, p.text()); }
@@ -163,7 +192,8 @@ TEST_P(BindFailure, IsReportedAndEndsWithItsCode) {
 
 INSTANTIATE_TEST_SUITE_P(Table, BindFailure,
                          ::testing::Values(BindCase{"ZEPGONE", "Zeplo! can not find ZEPGONE.DLL", 2},
-                                           BindCase{"ZEPNOCFG", "Can not load specified DLL", 127}));
+                                           BindCase{"ZEPNOCFG", "Can not load specified DLL", 127}),
+                         [](const auto& info) { return NameOf(info.param.module); });
 
 // ---- Fatal draw statuses ------------------------------------------------------------
 
@@ -190,6 +220,7 @@ TEST_P(DrawStatusTest, ShowsOneBoxThenShutsDownInOrder) {
     EXPECT_EQ(Count(err, kFatal), 1) << err;
     // The first frame carries DF_FIRSTFRAME; nothing is drawn after the status.
     EXPECT_EQ(calls(), "init\ndraw 1\nterm\n");
+    EXPECT_EQ(pointerLevel(), 0);  // the saver hid it; stopping gave it back
     Keys keys = readProfile();
     EXPECT_EQ(keys["ACTIVATECORNER"], std::vector<unsigned char>{2});
     EXPECT_EQ(keys["MISCOPTIONS"], Le32(2));
@@ -199,7 +230,8 @@ TEST_P(DrawStatusTest, ShowsOneBoxThenShutsDownInOrder) {
 INSTANTIATE_TEST_SUITE_P(Table, DrawStatusTest,
                          ::testing::Values(StatusCase{1, "Bitmap not found in DLL", 2},
                                            StatusCase{2, "Can't load resource DLL. Not in LIBPATH", 1},
-                                           StatusCase{3, "Can't create bitmap HPS", 3}));
+                                           StatusCase{3, "Can't create bitmap HPS", 3}),
+                         [](const auto& info) { return "status" + std::to_string(info.param.status); });
 
 TEST_F(ZeploProgram, OtherStatusValuesAreIgnored) {
     env["ZEPTEST_STATUS"] = "4";
@@ -352,7 +384,8 @@ INSTANTIATE_TEST_SUITE_P(
         ListRun{"second of two selected",
                 {{"NUMDLLS", Le16(2)}, {"ZEPLODLLS", SlotRecord({"ZEPGONE", "ZEPTMOD"})}, {"SELECTEDDLL", Le16(2)}},
                 {{"NUMDLLS", Le16(2)}, {"ZEPLODLLS", SlotRecord({"ZEPGONE", "ZEPTMOD"})},
-                 {"SELECTEDDLL", Le16(2)}}}));
+                 {"SELECTEDDLL", Le16(2)}}}),
+    [](const auto& info) { return NameOf(info.param.what); });
 
 // ---- Signals ----------------------------------------------------------------------------------
 
@@ -454,15 +487,122 @@ TEST_P(CreditLine, ShowsOnlyWithCtrlAndAlt) {
     std::string err;
     Exit e = runToEnd({}, &err);
     EXPECT_EQ(e.code, 1) << err;
-    EXPECT_EQ(calls(), "init\nterm\n") << c.what;
+    EXPECT_EQ(calls().substr(0, 100), "init\nterm\n") << c.what;
     EXPECT_EQ(ReadFile(beeps), c.credit ? "2000 50\n" : "") << c.what;
 }
 
-// Alt+B is the button's mnemonic; Tab then space presses it from the keyboard.
+// Alt+B is the button's mnemonic; B alone works too once a button has the
+// focus (Tab).
 INSTANTIATE_TEST_SUITE_P(
     Table, CreditLine,
     ::testing::Values(CreditCase{"ctrl+alt", "keydown ctrl\nkeydown alt+b\nkeyup alt+b\nkeyup ctrl\n", true},
+                      CreditCase{"ctrl+alt after tab", "key Tab\nkeydown ctrl\nkeydown alt\nkey b\nkeyup alt\nkeyup ctrl\n",
+                                 true},
                       CreditCase{"alt only", "keydown alt+b\nkeyup alt+b\n", false},
-                      CreditCase{"ctrl only", "key Tab\nkeydown ctrl\nkeydown space\nkeyup space\nkeyup ctrl\n",
-                                 false},
-                      CreditCase{"neither", "key Tab\nkey space\n", false}));
+                      CreditCase{"ctrl only", "key Tab\nkeydown ctrl\nkey b\nkeyup ctrl\n", false},
+                      CreditCase{"neither", "key Tab\nkey b\n", false}),
+    [](const auto& info) { return NameOf(info.param.what); });
+
+// ---- The saver window ----------------------------------------------------------------------
+
+// Lines of the log other than the frames drawn with no flag set.
+std::string WithoutPlainFrames(const std::string& log) {
+    std::string out;
+    size_t p = 0;
+    while (p < log.size()) {
+        size_t e = log.find('\n', p);
+        std::string line = log.substr(p, e - p);
+        if (line != "draw 0") out += line + "\n";
+        p = e == std::string::npos ? log.size() : e + 1;
+    }
+    return out;
+}
+
+TEST_F(ZeploDialogs, DoubleClickInTheActivateCornerRebindsTheModule) {
+    // Top-left corner pixel of the 640×480 screen; a double-click anywhere
+    // else is left to default processing.
+    std::string shot = dir.file("done.png");
+    writeScript("wait 200\nmove 300 300\ndblclick 1\nmove 0 479\ndblclick 1\nkey Escape\nwait 200\nsnapshot " + shot +
+                "\n");
+    Zeplo z({"/N", "/T0"}, env, errFile);
+    ASSERT_TRUE(WaitFor([&] { return exists(shot) || !z.running(); })) << z.err();
+    z.signal(SIGTERM);
+    EXPECT_EQ(z.wait().code, 1);
+    // Term and init around the configuration; the first frame after it is a
+    // first frame again.
+    EXPECT_EQ(WithoutPlainFrames(calls()), "init\ndraw 1\nterm\ninit\ndraw 1\nterm\n");
+}
+
+class ZeroLimit : public ZeploProgram, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ZeroLimit, ActivatesAtOnce) {
+    Profile p;
+    p.setModules({"ZEPTMOD"}, 1);
+    writeProfile(p);
+    // After /T600 the saver would wait ten minutes; the case under test
+    // replaces that limit with 0.
+    Zeplo z({"/N", "/T600", GetParam()}, env, errFile);
+    EXPECT_TRUE(WaitFor([&] { return logged("draw 1") || !z.running(); })) << z.err();
+    EXPECT_EQ(pointerLevel(), 1);  // hidden while the saver shows
+    z.signal(SIGTERM);
+    EXPECT_EQ(z.wait().code, 1);
+    EXPECT_EQ(pointerLevel(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ZeroLimit, ::testing::Values("/T", "/Tx", "-t0", "/T 0"),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// ---- zeplo-setup ----------------------------------------------------------------------------
+
+TEST_F(ZeploProgram, SetupWritesAFirstModuleListOnlyOnce) {
+    std::string libs = dir.file("libs");
+    mkdir(libs.c_str(), 0700);
+    for (const char* f : {"ZEPBXQX.DLL", "ZEPQIX.DLL", "ZEPPNTS.DLL"}) WriteFile(libs + "/" + f, "x");
+    auto run = [&](std::string* out) {
+        std::string cmd = "USER_INI='" + ini + "' '" HOST_TEST_SETUP "' --dir '" + libs + "' 2>&1";
+        out->clear();
+        FILE* f = popen(cmd.c_str(), "r");
+        char buf[256];
+        while (f && fgets(buf, sizeof buf, f)) *out += buf;
+        return f ? pclose(f) : -1;
+    };
+    std::string out;
+    EXPECT_EQ(run(&out), 0);
+    EXPECT_NE(out.find("installed ZEPQIX, ZEPBXQX"), std::string::npos) << out;
+    Keys keys = readProfile();
+    EXPECT_EQ(keys["NUMDLLS"], Le16(2));
+    EXPECT_EQ(keys["ZEPLODLLS"], SlotRecord({"ZEPQIX", "ZEPBXQX"}));
+    EXPECT_EQ(keys["SELECTEDDLL"], Le16(1));
+
+    std::string before = ReadFile(ini);
+    EXPECT_EQ(run(&out), 0);
+    EXPECT_NE(out.find("nothing changed"), std::string::npos) << out;
+    EXPECT_EQ(ReadFile(ini), before);
+}
+
+// ---- On a real X server ----------------------------------------------------------------------
+
+TEST_F(ZeploProgram, CoversTheXScreenWithTheModulesDrawingAndGivesItBack) {
+    Xvfb x(320, 200);
+    if (x.display().empty()) GTEST_SKIP() << "Xvfb could not start";
+    ASSERT_EQ(std::system(("xsetroot -display '" + x.display() + "' -solid '#804020'").c_str()), 0);
+    env["DISPLAY"] = x.display();
+    env["ZPM_DRIVER"] = "x11";
+    Profile p;
+    p.setModules({"ZEPTMOD"}, 1);
+    writeProfile(p);
+    Zeplo z({"/N", "/T0"}, env, errFile);
+    RootImage root;
+    // The test module paints the whole saver window blue.
+    EXPECT_TRUE(WaitFor([&] {
+        return !z.running() || (Count(calls(), "draw") >= 3 && ReadRoot(x.display(), &root) && root.width == 320 &&
+                                root.at(0, 0) == 0x0000FF && root.at(319, 199) == 0x0000FF &&
+                                root.at(160, 100) == 0x0000FF);
+    })) << z.err();
+    z.signal(SIGTERM);
+    Exit e = z.wait();
+    EXPECT_TRUE(e.exited);
+    EXPECT_EQ(e.code, 1) << z.err();
+    // Hidden again: the desktop shows.
+    EXPECT_TRUE(WaitFor([&] { return ReadRoot(x.display(), &root) && root.at(160, 100) == 0x804020; }));
+}

@@ -1,15 +1,14 @@
 // exec_test.cpp — DosExecPgm: detached starts, no shell, error codes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "pm/dos.h"
 #include "support.h"
@@ -32,8 +31,10 @@ Report ReadReport(const std::string& path) {
     while (std::getline(in, line)) {
         size_t sp = line.find(' ');
         std::string k = line.substr(0, sp), v = sp == std::string::npos ? "" : line.substr(sp + 1);
-        if (k == "arg") r.args.push_back(v);
-        else r.fields[k] = v;
+        if (k == "arg")
+            r.args.push_back(v);
+        else
+            r.fields[k] = v;
     }
     return r;
 }
@@ -68,7 +69,9 @@ TEST(ExecPgm, StartsDetachedWithoutAShellAndLeavesNoZombie) {
     int leaky = open("/dev/null", O_RDONLY);  // not close-on-exec
     char fail[50] = "x";
     RESULTCODES res{};
-    ASSERT_EQ(DosExecPgm(reinterpret_cast<PCHAR>(fail), sizeof fail, EXEC_BACKGROUND, args.data(), nullptr, &res, prog.c_str()), NO_ERROR);
+    ASSERT_EQ(DosExecPgm(reinterpret_cast<PCHAR>(fail), sizeof fail, EXEC_BACKGROUND, args.data(), nullptr,
+                         &res, prog.c_str()),
+              NO_ERROR);
     EXPECT_STREQ(fail, "");
     close(leaky);
     ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(report); })) << "the program ran";
@@ -98,7 +101,8 @@ TEST(ExecPgm, WithoutArgumentsTheProgramGetsItsNameAndOurEnvironment) {
     TempDir dir;
     std::string script = dir / "run.sh";
     std::ofstream(script) << "#!/bin/sh\necho \"$0|$ZPM_EXEC_PROBE\" > \"$0.part\" && mv \"$0.part\" \""
-                          << dir / "out" << "\"\n";
+                          << dir / "out"
+                          << "\"\n";
     chmod(script.c_str(), 0755);
     setenv("ZPM_EXEC_PROBE", "inherited", 1);
     ASSERT_EQ(DosExecPgm(nullptr, 0, EXEC_BACKGROUND, nullptr, nullptr, nullptr, script.c_str()), NO_ERROR);
@@ -116,7 +120,9 @@ TEST(ExecPgm, FailuresAreReportedAtOnce) {
     dir.touch("noexec", "#!/bin/sh\n");
     dir.mkdir("adir");
     std::string junk = dir / "junk";
-    dir.touch("junk", "\x7f" "ELF this is no program");
+    dir.touch("junk",
+              "\x7f"
+              "ELF this is no program");
     chmod(junk.c_str(), 0755);
     struct Case {
         std::string prog;
@@ -135,7 +141,9 @@ TEST(ExecPgm, FailuresAreReportedAtOnce) {
     for (const auto& c : cases) {
         char fail[50];
         std::memset(fail, 'x', sizeof fail);
-        EXPECT_EQ(DosExecPgm(reinterpret_cast<PCHAR>(fail), sizeof fail, EXEC_BACKGROUND, nullptr, nullptr, nullptr, c.prog.c_str()), c.rc)
+        EXPECT_EQ(DosExecPgm(reinterpret_cast<PCHAR>(fail), sizeof fail, EXEC_BACKGROUND, nullptr, nullptr,
+                             nullptr, c.prog.c_str()),
+                  c.rc)
             << c.prog;
         EXPECT_EQ(std::string(fail), c.prog.substr(0, sizeof fail - 1)) << "the fail-name buffer names it";
     }

@@ -1,12 +1,11 @@
 // find_test.cpp — DosFindFirst/Next/Close: patterns and the attribute
 // filter a file-open dialog relies on.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "drives.h"
 #include "pm/dos.h"
@@ -61,7 +60,9 @@ TEST_F(FileSearch, PatternsAndAttributes) {
         {"D:\\*.*", FILE_NORMAL, {"Beta.DLL", "alpha.dll", "gamma.txt"}},
         {"D:\\*.*", FILE_DIRECTORY, {"Beta.DLL", "alpha.dll", "gamma.txt", "sub"}},
         {"D:\\*.DLL", FILE_HIDDEN, {".hidden.dll", "Beta.DLL", "alpha.dll"}},
-        {"D:\\*", FILE_HIDDEN | FILE_DIRECTORY, {".hdir", ".hidden.dll", "Beta.DLL", "alpha.dll", "gamma.txt", "sub"}},
+        {"D:\\*",
+         FILE_HIDDEN | FILE_DIRECTORY,
+         {".hdir", ".hidden.dll", "Beta.DLL", "alpha.dll", "gamma.txt", "sub"}},
         {"D:\\?ETA.dll", FILE_NORMAL, {"Beta.DLL"}},
         {"D:\\SUB\\*.*", FILE_DIRECTORY, {".", "..", "inner.dll"}},
         {"D:\\sub\\*.*", FILE_NORMAL, {"inner.dll"}},

@@ -4,12 +4,12 @@
 //   sem-create-hold NAME  create; report; stay until stdin closes
 //   sem-open-clear NAME   open, clear, close; report
 //   report FILE [ARGS..]  write pid, parent, session, stdio targets and ARGS to FILE
+#include <unistd.h>
+
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-#include <unistd.h>
 
 #include "pm/dos.h"
 

@@ -1,11 +1,10 @@
 // module_test.cpp — loading modules by name, their exports and resources.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include <unistd.h>
 
 #include "pm/dos.h"
 #include "pm/resource.h"
@@ -28,8 +27,10 @@ protected:
         baseline_ = ZpmTestLoadedModuleCount();
     }
     void TearDown() override {
-        if (hadLibPath_) setenv("LIBPATH", oldLibPath_.c_str(), 1);
-        else unsetenv("LIBPATH");
+        if (hadLibPath_)
+            setenv("LIBPATH", oldLibPath_.c_str(), 1);
+        else
+            unsetenv("LIBPATH");
         EXPECT_EQ(ZpmTestLoadedModuleCount(), baseline_) << "a module was left loaded";
     }
     bool hadLibPath_ = false;

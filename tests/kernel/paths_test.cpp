@@ -1,12 +1,12 @@
 // paths_test.cpp — drive letters, current directories, path mapping.
+#include "kernel/paths.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 
-#include <unistd.h>
-
 #include "drives.h"
-#include "kernel/paths.h"
 #include "pm/dos.h"
 
 namespace {

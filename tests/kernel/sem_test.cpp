@@ -1,11 +1,10 @@
 // sem_test.cpp — system semaphores: names, set/clear/wait, time-outs, and
 // the life of a name across real processes (create, open, kill -9).
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <atomic>
 #include <thread>
-
-#include <time.h>
 
 #include "pm/dos.h"
 #include "support.h"
@@ -48,6 +47,26 @@ TEST(Semaphore, OpenNeedsALiveCreatorAndCloseEndsIt) {
     EXPECT_EQ(DosOpenSem(&o, name.c_str()), ERROR_SEM_NOT_FOUND);
     ASSERT_EQ(DosCreateSem(CSEM_PUBLIC, &h, name.c_str()), NO_ERROR);
     EXPECT_EQ(DosCloseSem(h), NO_ERROR);
+}
+
+// The creator's close ends the semaphore even while another handle of the
+// same process is still open; that handle stays harmless to use.
+TEST(Semaphore, CreatorCloseEndsItWhileOtherHandlesRemain) {
+    std::string name = UniqueSemName("retire");
+    HSYSSEM h = 0, o = 0, again = 0;
+    ASSERT_EQ(DosCreateSem(CSEM_PUBLIC, &h, name.c_str()), NO_ERROR);
+    ASSERT_EQ(DosOpenSem(&o, name.c_str()), NO_ERROR);
+    DosSemSet(o);
+    EXPECT_EQ(DosSemWait(h, 0), ERROR_SEM_TIMEOUT) << "both handles are one semaphore";
+    ASSERT_EQ(DosCloseSem(h), NO_ERROR);
+    EXPECT_EQ(DosOpenSem(&again, name.c_str()), ERROR_SEM_NOT_FOUND);
+    EXPECT_EQ(DosSemClear(o), NO_ERROR);
+    EXPECT_EQ(DosSemWait(o, 0), NO_ERROR);
+    ASSERT_EQ(DosCreateSem(CSEM_PUBLIC, &again, name.c_str()), NO_ERROR) << "the name is free";
+    DosSemSet(o);
+    EXPECT_EQ(DosSemWait(again, 0), NO_ERROR) << "the old handle does not reach the new semaphore";
+    EXPECT_EQ(DosCloseSem(o), NO_ERROR);
+    EXPECT_EQ(DosCloseSem(again), NO_ERROR);
 }
 
 TEST(Semaphore, StaleHandlesAreErrors) {
@@ -172,6 +191,22 @@ TEST(Semaphore, CreateRightAfterTheCreatorWasKilledSucceeds) {
         ASSERT_EQ(DosCreateSem(CSEM_PUBLIC, &h, name.c_str()), NO_ERROR) << "round " << round;
         ASSERT_EQ(DosCloseSem(h), NO_ERROR);
     }
+}
+
+TEST(Semaphore, NamespacesKeepRunsApart) {
+    std::string name = UniqueSemName("ns");
+    HSYSSEM a = 0, b = 0, o = 0;
+    ASSERT_EQ(DosCreateSem(CSEM_PUBLIC, &a, name.c_str()), NO_ERROR);
+    setenv("ZPM_SEM_NAMESPACE", "run-2", 1);
+    EXPECT_EQ(DosOpenSem(&o, name.c_str()), ERROR_SEM_NOT_FOUND) << "not visible from another namespace";
+    EXPECT_EQ(DosCreateSem(CSEM_PUBLIC, &b, name.c_str()), NO_ERROR);
+    EXPECT_EQ(DosCloseSem(b), NO_ERROR);
+    setenv("ZPM_SEM_NAMESPACE", "../../etc", 1);  // not a plain word: ignored
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(DosCreateSem(CSEM_PUBLIC, &b, name.c_str()), ERROR_ALREADY_EXISTS);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("ZPM_SEM_NAMESPACE"), std::string::npos);
+    unsetenv("ZPM_SEM_NAMESPACE");
+    EXPECT_EQ(DosCloseSem(a), NO_ERROR);
 }
 
 TEST(Semaphore, SharedFileIsPrivateToTheUser) {

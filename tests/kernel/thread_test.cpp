@@ -3,15 +3,14 @@
 // Thread procedures take no argument, so each test talks to its worker
 // through the globals below.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include <sched.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include "pm/dos.h"
 #include "pm/testing_kernel.h"
@@ -126,7 +125,8 @@ TEST_F(Threads, SuspendedThreadMakesNoProgressAndContinuesWhereItStopped) {
     ASSERT_TRUE(Eventually([&] { return g_steps.load() > frozen + 5; }));
     DosSuspendThread(tid);
     std::lock_guard lk(g_logMu);
-    for (size_t i = 0; i < g_log.size(); ++i) ASSERT_EQ(g_log[i], static_cast<long>(i)) << "a step lost or repeated";
+    for (size_t i = 0; i < g_log.size(); ++i)
+        ASSERT_EQ(g_log[i], static_cast<long>(i)) << "a step lost or repeated";
 }
 
 // The host suspends its workers from inside a window procedure, holding the

@@ -13,6 +13,7 @@ namespace {
 
 constexpr USHORT UM_STEP1 = WM_USER + 1;
 constexpr USHORT UM_STEP2 = WM_USER + 2;
+constexpr USHORT kWatchdogTimer = 7;
 
 std::function<void(HWND)> g_script;
 USHORT g_idNumLines = 0;
@@ -37,6 +38,17 @@ MRESULT HelperProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         EXPECT_NE(dlg, 0u) << "the dialog is not up";
         g_ran = true;
         if (dlg && g_script) g_script(dlg);
+        // A safety net so that a dialog the script failed to close fails the
+        // test instead of hanging it; a passing run never gets here.
+        WinStartTimer(0, hwnd, kWatchdogTimer, 20000);
+        return 0;
+    }
+    if (msg == WM_TIMER && SHORT1FROMMP(mp1) == kWatchdogTimer) {
+        WinStopTimer(0, hwnd, kWatchdogTimer);
+        if (const HWND dlg = FindDialog()) {
+            ADD_FAILURE() << "the dialog is still up after its script";
+            WinDismissDlg(dlg, 0xffff);
+        }
         return 0;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -80,6 +92,7 @@ protected:
         g_script = std::move(script);
         WinPostMsg(helper_, UM_STEP1, MPVOID, MPVOID);
         const USHORT result = m.config(owner_.hwnd, hmod_);
+        WinStopTimer(0, helper_, kWatchdogTimer);
         EXPECT_TRUE(g_ran) << "the modal loop never dispatched the helper's message";
         return result;
     }
@@ -184,6 +197,64 @@ TEST_P(FlexDialog, PushButtonsSendTheirCommands) {
                   1);
         m.Term(owner_.hwnd);
         EXPECT_EQ(StoredRecord(k), button == DID_OK ? Record(42, 500, 50, 0) : Record(100, 500, 50, 0));
+    }
+}
+
+// The same through real input, as a user works the dialog: click into a
+// field, clear it, type; then click a button or press Enter, which presses
+// the default button, Cancel.
+void ClickOn(HWND dlg, USHORT id) {
+    const HWND ctl = WinWindowFromID(dlg, id);
+    SWP swp{};
+    WinQueryWindowPos(ctl, &swp);
+    POINTL centre{swp.cx / 2, swp.cy / 2};
+    WinMapWindowPoints(ctl, HWND_DESKTOP, &centre, 1);
+    ZpmTestInjectMotion(centre.x, centre.y);
+    ZpmTestInjectButton(1, TRUE);
+    ZpmTestInjectButton(1, FALSE);
+}
+
+void TypeInto(HWND dlg, USHORT id, const char* text) {
+    ClickOn(dlg, id);
+    ZpmTestInjectKey(VK_END, 0, ZPM_KEY_PRESS);
+    for (int i = 0; i < 6; ++i) ZpmTestInjectKey(VK_BACKSPACE, 0, ZPM_KEY_PRESS);
+    for (const char* c = text; *c; ++c) ZpmTestInjectKey(0, USHORT(*c), ZPM_KEY_PRESS);
+}
+
+TEST_P(FlexDialog, RealInputTypesAndPresses) {
+    const FlexKind& k = GetParam();
+    enum class End { ClickOk, ClickCancel, Enter };
+    struct Case {
+        const char* label;
+        End end;
+        std::vector<BYTE> stored;
+    };
+    const Case cases[] = {
+        {"click-ok", End::ClickOk, Record(321, 500, 8, 1)},
+        {"click-cancel", End::ClickCancel, Record(100, 500, 50, 0)},
+        {"enter-is-cancel", End::Enter, Record(100, 500, 50, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        FreshProfile fresh;
+        LoadedFlex m(k);
+        ASSERT_TRUE(m.ok());
+        m.Init(owner_.hwnd);
+        EXPECT_EQ(RunDialog(m,
+                            [&](HWND dlg) {
+                                TypeInto(dlg, k.idNumLines, "321");
+                                TypeInto(dlg, k.idLinesPerColor, "8");
+                                ClickOn(dlg, k.idOn);
+                                if (c.end == End::Enter) {
+                                    TypeInto(dlg, k.idBeforeRandomize, "5");
+                                    ZpmTestInjectKey(VK_NEWLINE, 0, ZPM_KEY_PRESS);
+                                } else {
+                                    ClickOn(dlg, c.end == End::ClickOk ? DID_OK : DID_CANCEL);
+                                }
+                            }),
+                  1);
+        m.Term(owner_.hwnd);
+        EXPECT_EQ(StoredRecord(k), c.stored);
     }
 }
 

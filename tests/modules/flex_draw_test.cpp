@@ -63,6 +63,7 @@ struct TrailCase {
     USHORT stored;
     USHORT effective;
 };
+void PrintTo(const TrailCase& c, std::ostream* os) { *os << "numLines " << c.stored; }
 
 class FlexTrail : public testing::TestWithParam<std::tuple<FlexKind, TrailCase>> {
 protected:
@@ -193,6 +194,7 @@ struct SlopeCase {
     USHORT randomize;
     USHORT before;
 };
+void PrintTo(const SlopeCase& c, std::ostream* os) { *os << "randomize " << c.randomize << " before " << c.before; }
 
 class FlexSlopes : public testing::TestWithParam<std::tuple<FlexKind, SlopeCase>> {
 protected:
@@ -278,5 +280,58 @@ TEST_P(FlexDraw, EmptyWindowDrawsAtTheOrigin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, FlexDraw, testing::ValuesIn(kKinds), KindName);
+
+// The triangle's third corner is at half the second point's x, a division
+// that truncates toward zero: -3 / 2 is -1, not -2.  A window whose left edge
+// lies at -10 lets the second point reach odd negative x values.
+TEST(FlexTriangle, ThirdCornerAtHalfSecondXTruncated) {
+    FreshProfile profile;
+    LoadedFlex m(kKinds[1]);
+    ASSERT_TRUE(m.ok());
+    SaverWindow w(-10, 0, 641, 480);
+    m.Init(w.hwnd);
+    int negativeOdd = 0;
+    for (int k = 1; k <= 400; ++k) {
+        const Frame f = DrawFrame(m, w.hwnd, k == 1 ? DF_FIRSTFRAME : 0);
+        ASSERT_EQ(f.drawn.size(), 4u);
+        const Pt p1 = PointOf(f.drawn[0]);
+        const Pt corner2 = PointOf(f.drawn[1]);
+        const Pt corner3 = PointOf(f.drawn[2]);
+        EXPECT_EQ(corner2.y, p1.y);
+        EXPECT_EQ(PointOf(f.drawn[3]), p1) << "the triangle closes at the first point";
+        const long p2x = corner2.x;
+        ASSERT_EQ(corner3.x, p2x / 2) << "frame " << k;
+        if (p2x < 0 && p2x % 2 != 0) ++negativeOdd;
+    }
+    EXPECT_GT(negativeOdd, 0) << "the run never tried an odd negative x";
+}
+
+// The oval is the ellipse around p2 with half-axes |p1.x - p2.x| and
+// |p1.y - p2.y|, in outline: at 640x480 the first one is centred on (578,102)
+// with half-axes 538 and 123, so it passes (40,102) and (578,225) but neither
+// its centre nor p1, the corner of its bounding box.
+TEST(FlexOval, EllipseAroundSecondPointThroughBoundingBoxOfFirst) {
+    FreshProfile profile;
+    LoadedFlex m(kKinds[2]);
+    ASSERT_TRUE(m.ok());
+    SaverWindow w(0, 0, 640, 480);
+    m.Init(w.hwnd);
+    DrawFrame(m, w.hwnd, DF_FIRSTFRAME);
+    HPS hps = WinGetPS(w.hwnd);
+    auto lit = [&](long x, long y, int r) {
+        for (long dy = -r; dy <= r; ++dy)
+            for (long dx = -r; dx <= r; ++dx) {
+                const POINTL p{LONG(x + dx), LONG(y + dy)};
+                if (ZpmQueryPelRGB(hps, &p) > 0) return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(lit(40, 102, 1)) << "left end of the horizontal axis";
+    EXPECT_TRUE(lit(578, 225, 1)) << "top end of the vertical axis";
+    EXPECT_FALSE(lit(578, 102, 3)) << "the centre stays dark in outline mode";
+    EXPECT_FALSE(lit(40, 225, 3)) << "p1 is the bounding box's corner, off the curve";
+    EXPECT_FALSE(lit(578, 180, 3)) << "inside the ellipse";
+    WinReleasePS(hps);
+}
 
 }  // namespace

@@ -268,6 +268,9 @@ inline std::vector<std::string> ZeroFigure(Figure figure) {
     return {};
 }
 
+// Readable test names in ctest's listing.
+inline void PrintTo(const FlexKind& k, std::ostream* os) { *os << k.module; }
+
 inline std::string KindName(const testing::TestParamInfo<FlexKind>& info) { return info.param.module; }
 
 }  // namespace flextest

@@ -1,12 +1,12 @@
 // crash_test.cpp — writers killed in the middle of writing, and writers in
 // two processes at once: the file always parses completely and loses nothing.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstring>
 #include <regex>
 #include <sstream>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "fixture.h"
 
@@ -66,7 +66,8 @@ TEST_F(ProfileCrash, KilledWriterLeavesOldOrNewFile) {
         auto big = Read("BUSY", "BIG", kSize);
         ASSERT_TRUE(big);
         ASSERT_EQ(big->size(), kSize);
-        EXPECT_EQ(std::count(big->begin(), big->end(), (*big)[0]), static_cast<long>(kSize)) << "one write, whole";
+        EXPECT_EQ(std::count(big->begin(), big->end(), (*big)[0]), static_cast<long>(kSize))
+            << "one write, whole";
     }
     // The next write clears away what the killed writers left half done.
     ASSERT_TRUE(Write("KEEP", "AFTER", {1}));

@@ -1,7 +1,7 @@
 // inifile_test.cpp — the profile's text form on its own.
-#include <gtest/gtest.h>
-
 #include "profile/inifile.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -25,9 +25,9 @@ TEST(IniFile, DamageIsReportedWithLineNumbers) {
         const char* line;
         bool damaged;
     } cases[] = {
-        {"KEY=00", false}, {"KEY=", false},     {"KEY=0", true},  {"KEY=0x12", true}, {"=00", true},
-        {"KEY", true},     {"[", true},         {"[]", true},     {"; c", false},     {"", false},
-        {"KEY=00 11", true}, {"K=ZZ", true},
+        {"KEY=00", false}, {"KEY=", false}, {"KEY=0", true},     {"KEY=0x12", true},
+        {"=00", true},     {"KEY", true},   {"[", true},         {"[]", true},
+        {"; c", false},    {"", false},     {"KEY=00 11", true}, {"K=ZZ", true},
     };
     for (const auto& c : cases) {
         std::vector<DamagedLine> damaged;
@@ -47,7 +47,8 @@ TEST(IniFile, FirstCopyWinsAndWritingDropsTheOthers) {
     f.Set("A", "K", {9});
     EXPECT_EQ(f.Serialize(), "[A]\nK=09\n[B]\nK=02\n[A]\nL=04\n");
     f.Set("A", "M", {});
-    EXPECT_EQ(f.Serialize(), "[A]\nK=09\n[B]\nK=02\n[A]\nL=04\nM=\n") << "a new key ends the app's last section";
+    EXPECT_EQ(f.Serialize(), "[A]\nK=09\n[B]\nK=02\n[A]\nL=04\nM=\n")
+        << "a new key ends the app's last section";
 }
 
 TEST(IniFile, NewKeysGoBeforeTheBlankLinesThatEndASection) {

@@ -1,9 +1,9 @@
 // profile_test.cpp — PrfQueryProfileData / PrfWriteProfileData /
 // PrfQueryProfileSize on the user profile.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <optional>
-
-#include <sys/stat.h>
 
 #include "fixture.h"
 
@@ -102,13 +102,16 @@ TEST_F(Profile, NullNamesListDeleteOrFail) {
     ASSERT_TRUE(Write("ZEPLO", "B", {2}));
     ASSERT_TRUE(Write("ZEPQIX", "OPTIONS", {3}));
     EXPECT_EQ(Read("ZEPLO", nullptr), (Bytes{'A', 0, 'B', 0, 0})) << "the application's keys";
-    EXPECT_EQ(Read(nullptr, nullptr), (Bytes{'Z', 'E', 'P', 'L', 'O', 0, 'Z', 'E', 'P', 'Q', 'I', 'X', 0, 0}));
+    EXPECT_EQ(Read(nullptr, nullptr),
+              (Bytes{'Z', 'E', 'P', 'L', 'O', 0, 'Z', 'E', 'P', 'Q', 'I', 'X', 0, 0}));
     EXPECT_EQ(Read("NOAPP", nullptr), std::nullopt);
 
-    EXPECT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "ZEPLO", "A", nullptr, 0)) << "NULL data deletes the key";
+    EXPECT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "ZEPLO", "A", nullptr, 0))
+        << "NULL data deletes the key";
     EXPECT_EQ(Read("ZEPLO", "A"), std::nullopt);
     EXPECT_EQ(Read("ZEPLO", "B"), Bytes{2});
-    EXPECT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "ZEPLO", nullptr, nullptr, 0)) << "NULL key deletes the app";
+    EXPECT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "ZEPLO", nullptr, nullptr, 0))
+        << "NULL key deletes the app";
     EXPECT_EQ(Read("ZEPLO", "B"), std::nullopt);
     EXPECT_EQ(Read("ZEPQIX", "OPTIONS"), Bytes{3});
     EXPECT_EQ(text(), "[ZEPQIX]\nOPTIONS=03\n");

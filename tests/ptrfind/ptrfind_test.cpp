@@ -3,13 +3,12 @@
 // name of the test's own), drives its dialog with an input script and
 // checks the show requests it made, the level it left and its end code.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -147,14 +146,16 @@ TEST_F(Ptrfind, RetrieveShowsUntilLevelZeroAndCancelLeavesItAlone) {
 TEST_F(Ptrfind, SnapshotOfTheDialog) {
     SetLevel(0);
     std::string dir;
-    if (const char* bin = std::getenv("ZPM_BIN_DIR")) dir = std::string(bin) + "/../snapshots";
-    else dir = TempDir();
+    if (const char* bin = std::getenv("ZPM_BIN_DIR"))
+        dir = std::string(bin) + "/../snapshots";
+    else
+        dir = TempDir();
     mkdir(dir.c_str(), 0755);
     std::string png = dir + "/ptrfind.png";
     unlink(png.c_str());
     Outcome r = RunPtrfind("snapshot " + png + "\nkey Escape\n");
     EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.err;
-    struct stat st{};
+    struct stat st {};
     EXPECT_EQ(stat(png.c_str(), &st), 0);
     EXPECT_GT(st.st_size, 0);
 }

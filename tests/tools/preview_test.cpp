@@ -1,6 +1,7 @@
 // preview_test.cpp — zeplo-preview as a user runs it: real module files,
 // real pictures, and clear messages for what cannot work.
 #include <gtest/gtest.h>
+#include <gif_lib.h>
 #include <png.h>
 #include <sys/wait.h>
 
@@ -87,12 +88,30 @@ TEST_F(Preview, RendersAModuleToPngAndGif) {
     // A trail of 100 lines across a 160x120 window lights a good part of it.
     EXPECT_GT(LitPixels(png), size_t(160 * 120 / 20));
 
-    std::ifstream gif(Path("qix.gif"), std::ios::binary);
-    char head[10] = {};
-    gif.read(head, sizeof head);
-    EXPECT_EQ(std::string(head, 6), "GIF89a");
-    EXPECT_EQ(uint8_t(head[6]) | uint8_t(head[7]) << 8, 160);
-    EXPECT_EQ(uint8_t(head[8]) | uint8_t(head[9]) << 8, 120);
+    // Frames 1, 51, 101, ... 351: eight pictures, 50 frames at 30 per second apart.
+    int err = 0;
+    GifFileType* gif = DGifOpenFileName(Path("qix.gif").c_str(), &err);
+    ASSERT_NE(gif, nullptr);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    EXPECT_EQ(gif->SWidth, 160);
+    EXPECT_EQ(gif->SHeight, 120);
+    EXPECT_EQ(gif->ImageCount, 8);
+    GraphicsControlBlock gcb{};
+    ASSERT_EQ(DGifSavedExtensionToGCB(gif, 7, &gcb), GIF_OK);
+    EXPECT_EQ(gcb.DelayTime, 167);
+    // The last GIF frame shows colour where the PNG, 49 frames later, may not;
+    // both have the module's few colours.
+    const SavedImage& last = gif->SavedImages[7];
+    const ColorMapObject* map = last.ImageDesc.ColorMap ? last.ImageDesc.ColorMap : gif->SColorMap;
+    ASSERT_NE(map, nullptr);
+    EXPECT_LE(map->ColorCount, 16);
+    size_t lit = 0;
+    for (int i = 0; i < 160 * 120; ++i) {
+        const GifColorType c = map->Colors[last.RasterBits[i]];
+        if (c.Red || c.Green || c.Blue) ++lit;
+    }
+    EXPECT_GT(lit, size_t(160 * 120 / 20));
+    DGifCloseFile(gif, &err);
 }
 
 // The module's options come from, and go back to, the profile given; the
@@ -121,6 +140,8 @@ struct BadCase {
     const char* message;
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.label; }
+
 class PreviewErrors : public Preview, public testing::WithParamInterface<BadCase> {};
 
 TEST_P(PreviewErrors, SaysWhatIsWrong) {
@@ -135,7 +156,9 @@ TEST_P(PreviewErrors, SaysWhatIsWrong) {
     const RunResult r = Run(args);
     EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err;
     EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.rfind("zeplo-preview: ", 0), 0u) << r.err;
+    // Our own message is the last line (the platform may say more before it).
+    const std::string last = r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1);
+    EXPECT_EQ(last.rfind("zeplo-preview: ", 0), 0u) << r.err;
     EXPECT_FALSE(fs::exists(Path("out.png"))) << "nothing is written after an error";
 }
 

@@ -1,7 +1,8 @@
 // clickdemo — a small program for the whole-program window test: one framed
 // window whose client shows a colour that input changes.  Button 1 paints it
 // red, a double click yellow, "g" green; button 2 drops a white 10x10 square
-// where it was pressed; Escape closes the window and ends the program.
+// where it was pressed; "b" beeps; Escape closes the window and ends the
+// program.
 #include "pm/pm.h"
 
 namespace {
@@ -38,6 +39,7 @@ MRESULT EXPENTRY ClientProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         USHORT fs = SHORT1FROMMP(mp1);
         if (fs & KC_KEYUP) break;
         if ((fs & KC_CHAR) && SHORT1FROMMP(mp2) == 'g') Recolour(hwnd, CLR_GREEN);
+        if ((fs & KC_CHAR) && SHORT1FROMMP(mp2) == 'b') WinAlarm(HWND_DESKTOP, 2);
         if ((fs & KC_VIRTUALKEY) && SHORT2FROMMP(mp2) == VK_ESC) WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);
         return MRFROMSHORT(TRUE);
     }

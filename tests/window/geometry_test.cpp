@@ -322,7 +322,7 @@ TEST_F(WinTest, DrawInfoHonoursClipChildrenAndClipSiblings) {
 
 // ---- Rectangles ------------------------------------------------------------------
 
-TEST(Rectangles, IntersectUnionAndFriends) {
+TEST(WinRectangles, IntersectUnionAndFriends) {
     struct Case {
         RECTL a, b;
         bool overlap;

@@ -41,7 +41,7 @@ std::vector<HookRow> TakeHookRows() {
     return out;
 }
 
-class InputTest : public WinTest {
+class WinInputTest : public WinTest {
 protected:
     void SetUp() override {
         WinTest::SetUp();
@@ -64,7 +64,7 @@ protected:
 
 constexpr uintptr_t Pt(int x, int y) { return uintptr_t(USHORT(x)) | uintptr_t(USHORT(y)) << 16; }
 
-TEST_F(InputTest, HookSeesEachEventOnceWithItsPosition) {
+TEST_F(WinInputTest, HookSeesEachEventOnceWithItsPosition) {
     ZpmTestInjectMotion(10, 20);
     ZpmTestInjectMotion(10, 20);  // no change: still reported, the hook filters
     ZpmTestInjectButton(1, TRUE);
@@ -93,7 +93,7 @@ TEST_F(InputTest, HookSeesEachEventOnceWithItsPosition) {
                               }));
 }
 
-TEST_F(InputTest, PointerInputGoesToTheWindowUnderItInWindowCoordinates) {
+TEST_F(WinInputTest, PointerInputGoesToTheWindowUnderItInWindowCoordinates) {
     HWND w = make(HWND_DESKTOP, 100, 100, 200, 100);
     HWND kid = make(w, 150, 0, 50, 50);
     settle();
@@ -117,7 +117,7 @@ TEST_F(InputTest, PointerInputGoesToTheWindowUnderItInWindowCoordinates) {
     EXPECT_EQ(rows[4].hwnd, 0u);
 }
 
-TEST_F(InputTest, MessagePositionAndTimeAreThoseOfTheMessageRetrieved) {
+TEST_F(WinInputTest, MessagePositionAndTimeAreThoseOfTheMessageRetrieved) {
     HWND w = make(HWND_DESKTOP, 0, 0, 100, 100);
     settle();
     ZpmTestInjectMotion(30, 40);
@@ -139,7 +139,7 @@ TEST_F(InputTest, MessagePositionAndTimeAreThoseOfTheMessageRetrieved) {
     EXPECT_EQ(ptr.y, 70);
 }
 
-TEST_F(InputTest, KeysGoToTheFocusWithShiftStateFlags) {
+TEST_F(WinInputTest, KeysGoToTheFocusWithShiftStateFlags) {
     HWND a = make(HWND_DESKTOP, 0, 0, 10, 10);
     HWND b = make(HWND_DESKTOP, 500, 500, 10, 10);
     WinSetFocus(HWND_DESKTOP, b);
@@ -166,7 +166,7 @@ TEST_F(InputTest, KeysGoToTheFocusWithShiftStateFlags) {
     (void)a;
 }
 
-TEST_F(InputTest, DisabledWindowsAndTheirChildrenGetNothingButHooksStillSee) {
+TEST_F(WinInputTest, DisabledWindowsAndTheirChildrenGetNothingButHooksStillSee) {
     HWND w = make(HWND_DESKTOP, 0, 0, 100, 100);
     HWND kid = make(w, 0, 0, 50, 50);
     WinSetFocus(HWND_DESKTOP, kid);
@@ -187,7 +187,7 @@ TEST_F(InputTest, DisabledWindowsAndTheirChildrenGetNothingButHooksStillSee) {
     EXPECT_EQ(TheLog().take({WM_CHAR}).size(), 1u);
 }
 
-TEST_F(InputTest, CaptureTakesPointerInputFromAnywhere) {
+TEST_F(WinInputTest, CaptureTakesPointerInputFromAnywhere) {
     HWND w = make(HWND_DESKTOP, 100, 100, 50, 50);
     WinSetCapture(HWND_DESKTOP, w);
     EXPECT_EQ(WinQueryCapture(HWND_DESKTOP, FALSE), w);
@@ -202,7 +202,7 @@ TEST_F(InputTest, CaptureTakesPointerInputFromAnywhere) {
     EXPECT_TRUE(TheLog().take({WM_MOUSEMOVE}).empty());
 }
 
-TEST_F(InputTest, DoubleClickNeedsBothTimeAndDistance) {
+TEST_F(WinInputTest, DoubleClickNeedsBothTimeAndDistance) {
     HWND w = make(HWND_DESKTOP, 0, 0, 400, 400);
     const LONG T = WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME);
     const LONG D = WinQuerySysValue(HWND_DESKTOP, SV_CXDBLCLK);
@@ -229,6 +229,27 @@ TEST_F(InputTest, DoubleClickNeedsBothTimeAndDistance) {
                                             USHORT(c.dbl ? WM_BUTTON1DBLCLK : WM_BUTTON1DOWN), WM_BUTTON1UP}));
         t += 100000;
     }
+    // Another button or a key in between breaks the pair.
+    for (bool key : {false, true}) {
+        ZpmTestInjectButtonAt(1, TRUE, t);
+        if (key)
+            ZpmTestInjectKey(0, 'k', ZPM_KEY_PRESS);
+        else
+            ZpmTestInjectButtonAt(3, TRUE, t + 5);
+        ZpmTestInjectButtonAt(1, TRUE, t + 10);
+        settle();
+        EXPECT_TRUE(TheLog().take({WM_BUTTON1DBLCLK}).empty()) << key;
+        t += 100000;
+    }
+    // A press the hooks alone hear (a driver reporting it twice) is no first click.
+    ZpmTestSetInjectTargets(ZPM_INJECT_HOOKS);
+    ZpmTestInjectButtonAt(1, TRUE, t);
+    ZpmTestSetInjectTargets(ZPM_INJECT_HOOKS | ZPM_INJECT_WINDOWS);
+    ZpmTestInjectButtonAt(1, TRUE, t + 10);
+    settle();
+    EXPECT_EQ(TheLog().take({WM_BUTTON1DOWN, WM_BUTTON1DBLCLK}).size(), 1u);
+    EXPECT_EQ(TheLog().take({WM_BUTTON1DBLCLK}).size(), 0u);
+    t += 100000;
     // A third quick press starts a new pair; other buttons pair on their own.
     ZpmTestInjectButtonAt(1, TRUE, t);
     ZpmTestInjectButtonAt(1, TRUE, t + 10);
@@ -244,11 +265,11 @@ TEST_F(InputTest, DoubleClickNeedsBothTimeAndDistance) {
     // The hooks see the raw presses.
     size_t downs = 0;
     for (const HookRow& r : TakeHookRows()) downs += r.msg == WM_BUTTON1DOWN;
-    EXPECT_EQ(downs, 2 * std::size(cases) + 3);
+    EXPECT_EQ(downs, 2 * std::size(cases) + 4 + 2 + 3);
     (void)w;
 }
 
-TEST_F(InputTest, HookCanSwallowAndInjectionCanTargetOneSide) {
+TEST_F(WinInputTest, HookCanSwallowAndInjectionCanTargetOneSide) {
     HWND w = make(HWND_DESKTOP, 0, 0, 100, 100);
     WinSetFocus(HWND_DESKTOP, w);
     settle();
@@ -273,7 +294,7 @@ TEST_F(InputTest, HookCanSwallowAndInjectionCanTargetOneSide) {
     EXPECT_TRUE(TakeHookRows().empty());
 }
 
-TEST_F(InputTest, ReleasedHooksAreNotCalled) {
+TEST_F(WinInputTest, ReleasedHooksAreNotCalled) {
     ASSERT_TRUE(WinReleaseHook(hab_, 0, HK_INPUT, reinterpret_cast<PFN>(RecordHook), 0));
     EXPECT_FALSE(WinReleaseHook(hab_, 0, HK_INPUT, reinterpret_cast<PFN>(RecordHook), 0));
     ZpmTestInjectMotion(7, 7);
@@ -285,7 +306,7 @@ TEST_F(InputTest, ReleasedHooksAreNotCalled) {
 
 // ---- The script language --------------------------------------------------------
 
-TEST_F(InputTest, ScriptLinesBecomeInput) {
+TEST_F(WinInputTest, ScriptLinesBecomeInput) {
     struct Case {
         const char* line;
         std::vector<USHORT> msgs;  // what the hook sees
@@ -318,7 +339,7 @@ TEST_F(InputTest, ScriptLinesBecomeInput) {
     EXPECT_EQ(p.y, 55);
 }
 
-TEST_F(InputTest, ScriptKeyNamesCarryTheirCodesAndModifiers) {
+TEST_F(WinInputTest, ScriptKeyNamesCarryTheirCodesAndModifiers) {
     ASSERT_TRUE(ZpmTestRunScriptLine("key ctrl+a"));
     ASSERT_TRUE(ZpmTestWaitIdle());
     std::vector<HookRow> rows = TakeHookRows();
@@ -333,7 +354,7 @@ TEST_F(InputTest, ScriptKeyNamesCarryTheirCodesAndModifiers) {
     EXPECT_EQ(SHORT2FROMMP(reinterpret_cast<MPARAM>(rows[0].mp2)), VK_ESC);
 }
 
-TEST_F(InputTest, BadScriptLinesAreRefusedAndDoNothing) {
+TEST_F(WinInputTest, BadScriptLinesAreRefusedAndDoNothing) {
     for (const char* line : {"jump 1 2", "move 1", "move 1 2 3", "move a b", "down 4", "click", "key NoSuchKey",
                              "key ctrl+", "key F13", "wait -1", "wait soon", "quit now", "snapshot"}) {
         SCOPED_TRACE(line);

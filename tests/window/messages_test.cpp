@@ -81,11 +81,11 @@ TEST_F(WinTest, DefaultCloseProcessingPostsQuit) {
     EXPECT_EQ(q.msg, WM_QUIT);
 }
 
-class SmallQueue : public WinTest {
+class WinSmallQueue : public WinTest {
     SHORT queueSize() override { return 3; }
 };
 
-TEST_F(SmallQueue, FullQueueRefusesAPostAndLosesNothing) {
+TEST_F(WinSmallQueue, FullQueueRefusesAPostAndLosesNothing) {
     HWND w = make(HWND_DESKTOP, 0, 0, 10, 10, 0);
     EXPECT_TRUE(WinPostMsg(w, U1, MPFROMLONG(1), nullptr));
     EXPECT_TRUE(WinPostMsg(w, U1, MPFROMLONG(2), nullptr));
@@ -96,7 +96,8 @@ TEST_F(SmallQueue, FullQueueRefusesAPostAndLosesNothing) {
     ASSERT_TRUE(WinGetMsg(hab_, &q, 0, 0, 0));
     EXPECT_EQ(LONGFROMMP(q.mp1), 1u);
     EXPECT_TRUE(WinPostMsg(w, U1, MPFROMLONG(5), nullptr));  // room again
-    pump();
+    EXPECT_TRUE(WinPostMsg(w, WM_QUIT, nullptr, nullptr));    // a quit is never refused
+    while (WinGetMsg(hab_, &q, 0, 0, 0)) WinDispatchMsg(hab_, &q);
     EXPECT_EQ(TheLog().take({U1}), (std::vector<Row>{{w, U1, 2, 0}, {w, U1, 3, 0}, {w, U1, 5, 0}}));
 }
 
@@ -205,6 +206,49 @@ TEST_F(WinTest, BeginPaintReportsTheUpdateBoxAndValidates) {
     EXPECT_EQ(got.yTop, 20);
     QMSG q;
     EXPECT_FALSE(WinPeekMsg(hab_, &q, 0, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+}
+
+TEST_F(WinTest, UpdateWindowPaintsNowAndHeldUpdatesWaitForReenabling) {
+    HWND w = make(HWND_DESKTOP, 0, 0, 20, 20, WS_VISIBLE);
+    HWND kid = make(w, 0, 0, 5, 5, WS_VISIBLE);
+    pump();
+    TheLog().take();
+    WinInvalidateRect(w, nullptr, TRUE);
+    ASSERT_TRUE(WinUpdateWindow(w));  // no loop needed
+    EXPECT_EQ(TheLog().take({WM_PAINT}), (std::vector<Row>{{w, WM_PAINT, 0, 0}, {kid, WM_PAINT, 0, 0}}));
+    QMSG q;
+    EXPECT_FALSE(WinPeekMsg(hab_, &q, 0, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+
+    ASSERT_TRUE(WinEnableWindowUpdate(w, FALSE));
+    WinInvalidateRect(w, nullptr, FALSE);
+    EXPECT_FALSE(WinPeekMsg(hab_, &q, w, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    ASSERT_TRUE(WinEnableWindowUpdate(w, TRUE));
+    ASSERT_TRUE(WinPeekMsg(hab_, &q, w, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    EXPECT_EQ(q.hwnd, w);
+}
+
+TEST_F(WinTest, InvalidatingAParentReachesChildrenUnlessItClipsThem) {
+    struct Case {
+        ULONG parentStyle;
+        BOOL includeChildren;
+        bool childPainted;
+    } cases[] = {
+        {WS_VISIBLE, FALSE, true},
+        {WS_VISIBLE | WS_CLIPCHILDREN, FALSE, false},
+        {WS_VISIBLE | WS_CLIPCHILDREN, TRUE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.parentStyle << " " << c.includeChildren);
+        HWND p = make(HWND_DESKTOP, 0, 0, 20, 20, c.parentStyle);
+        HWND kid = make(p, 0, 0, 5, 5, WS_VISIBLE);
+        pump();
+        TheLog().take();
+        WinInvalidateRect(p, nullptr, c.includeChildren);
+        pump();
+        std::vector<Row> want{{p, WM_PAINT, 0, 0}};
+        if (c.childPainted) want.push_back({kid, WM_PAINT, 0, 0});
+        EXPECT_EQ(TheLog().take({WM_PAINT}), want);  // parents first
+    }
 }
 
 TEST_F(WinTest, TimerPostsTimerMessagesUntilStopped) {

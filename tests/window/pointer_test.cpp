@@ -48,7 +48,7 @@ void InChild(void (*body)()) {
     ASSERT_EQ(WEXITSTATUS(status), 0);
 }
 
-class PointerTest : public WinTest {
+class WinPointerTest : public WinTest {
 protected:
     void SetUp() override {
         WinTest::SetUp();
@@ -60,7 +60,7 @@ protected:
     }
 };
 
-TEST_F(PointerTest, HideRaisesShowLowersNeverBelowZero) {
+TEST_F(WinPointerTest, HideRaisesShowLowersNeverBelowZero) {
     struct Step {
         BOOL show;
         LONG level;
@@ -71,7 +71,7 @@ TEST_F(PointerTest, HideRaisesShowLowersNeverBelowZero) {
     }
 }
 
-TEST_F(PointerTest, DriverFollowsTheLevel) {
+TEST_F(WinPointerTest, DriverFollowsTheLevel) {
     ASSERT_TRUE(DriverShows(true));
     WinShowPointer(HWND_DESKTOP, FALSE);
     WinShowPointer(HWND_DESKTOP, FALSE);
@@ -82,7 +82,7 @@ TEST_F(PointerTest, DriverFollowsTheLevel) {
     EXPECT_TRUE(DriverShows(true));
 }
 
-TEST_F(PointerTest, AnotherProcessSeesAndChangesTheSameLevel) {
+TEST_F(WinPointerTest, AnotherProcessSeesAndChangesTheSameLevel) {
     InChild([] {
         for (int i = 0; i < 3; ++i) WinShowPointer(HWND_DESKTOP, FALSE);
     });
@@ -98,7 +98,7 @@ TEST_F(PointerTest, AnotherProcessSeesAndChangesTheSameLevel) {
     EXPECT_TRUE(DriverShows(true));
 }
 
-TEST_F(PointerTest, TheSharedWordIsPrivateToTheUser) {
+TEST_F(WinPointerTest, TheSharedWordIsPrivateToTheUser) {
     const char* name = std::getenv("ZPM_POINTER_SHM");
     ASSERT_NE(name, nullptr);
     struct stat st{};
@@ -107,7 +107,7 @@ TEST_F(PointerTest, TheSharedWordIsPrivateToTheUser) {
     EXPECT_EQ(st.st_uid, geteuid());
 }
 
-TEST_F(PointerTest, AlarmBeepsThroughTheDriver) {
+TEST_F(WinPointerTest, AlarmBeepsThroughTheDriver) {
     ULONG before = ZpmTestBeepCount();
     EXPECT_TRUE(WinAlarm(HWND_DESKTOP, 2));
     ASSERT_EQ(ZpmTestBeepCount(), before + 1);

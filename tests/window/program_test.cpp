@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "pngread.h"
@@ -50,32 +51,50 @@ Outcome RunProgram(const std::string& path, const std::vector<std::string>& env)
     return {WIFEXITED(status), WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status)};
 }
 
-TEST(WholeProgram, ClicksAndKeysRecolourTheWindow) {
-    const std::string dir = testing::TempDir() + "zpm-clickdemo-" + std::to_string(getpid()) + "/";
-    ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
-    const std::string script = dir + "input.txt";
-    {
-        std::ofstream s(script);
-        s << "# client: screen x 101..499, y 101..378\n"
-             "snapshot " << dir << "a.png\n"
-             "move 200 200\n"
-             "click 1\n"
-             "snapshot " << dir << "b.png\n"
-             "key g\n"
-             "move 300 150\n"
-             "click 2\n"
-             "snapshot " << dir << "c.png\n"
-             "move 200 200\n"
-             "dblclick 1\n"
-             "snapshot " << dir << "d.png\n"
-             "key Escape\n";
+// Runs clickdemo on a 640x480 headless screen with the given script; its
+// files go to a fresh directory.
+class Demo {
+public:
+    Demo() : dir_(testing::TempDir() + "zpm-clickdemo-" + std::to_string(getpid()) + "-" + std::to_string(++n_) + "/") {
+        EXPECT_EQ(system(("rm -rf " + dir_ + " && mkdir -p " + dir_).c_str()), 0);
     }
-    Outcome r = RunProgram(CLICKDEMO, {"ZPM_DRIVER=headless", "DISPLAY=", "ZPM_SCREEN=640x480", "ZPM_INPUT=" + script,
-                                   "ZPM_SNAPSHOT_AT_EXIT=" + dir + "exit.png",
-                                   "ZPM_POINTER_SHM=/zeplo-test-" + std::to_string(getpid()) + "-demo"});
+    std::string file(const std::string& name) const { return dir_ + name; }
+    Outcome run(const std::string& script) {
+        std::ofstream(file("input.txt")) << script;
+        return RunProgram(CLICKDEMO, {"ZPM_DRIVER=headless", "DISPLAY=", "ZPM_SCREEN=640x480",
+                                      "ZPM_INPUT=" + file("input.txt"), "ZPM_SNAPSHOT_AT_EXIT=" + file("exit.png"),
+                                      "ZPM_BEEP_LOG=" + file("beeps.log"),
+                                      "ZPM_POINTER_SHM=/zeplo-test-" + std::to_string(getpid()) + "-demo"});
+    }
+
+private:
+    static inline int n_ = 0;
+    std::string dir_;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(WinWholeProgram, ClicksAndKeysRecolourTheWindow) {
+    Demo demo;
+    auto snap = [&](const char* name) { return "snapshot " + demo.file(name) + "\n"; };
+    Outcome r = demo.run("# client: screen x 101..499, y 101..378\n" + snap("a.png") +
+                         "move 200 200\n"
+                         "click 1\n" +
+                         snap("b.png") +
+                         "key g\n"
+                         "move 300 150\n"
+                         "click 2\n" +
+                         snap("c.png") +
+                         "move 200 200\n"
+                         "dblclick 1\n" +
+                         snap("d.png") +
+                         "key b\n"
+                         "key Escape\n");
     ASSERT_TRUE(r.exited) << "clickdemo did not end normally: " << r.code;
     EXPECT_EQ(r.code, 0);
-
     struct Check {
         const char* file;
         int x, y;
@@ -93,14 +112,35 @@ TEST(WholeProgram, ClicksAndKeysRecolourTheWindow) {
     for (const Check& c : checks) {
         SCOPED_TRACE(testing::Message() << c.file << " " << c.x << "," << c.y);
         wintest::Picture p;
-        ASSERT_TRUE(wintest::ReadPng(dir + c.file, &p));
+        ASSERT_TRUE(wintest::ReadPng(demo.file(c.file), &p));
         ASSERT_EQ(p.w, 640);
         ASSERT_EQ(p.h, 480);
         EXPECT_EQ(p.at(c.x, c.y), c.rgb);
     }
     wintest::Picture end;
-    ASSERT_TRUE(wintest::ReadPng(dir + "exit.png", &end));
+    ASSERT_TRUE(wintest::ReadPng(demo.file("exit.png"), &end));
     EXPECT_EQ(end.at(200, 200), 0x000000u);  // the window is gone, the desktop back
+    EXPECT_EQ(Slurp(demo.file("beeps.log")), "220 100\n");
+}
+
+TEST(WinWholeProgram, ScriptQuitEndsTheProgramsLoop) {
+    Demo demo;
+    Outcome r = demo.run("wait 10\nquit\n");
+    ASSERT_TRUE(r.exited) << r.code;
+    EXPECT_EQ(r.code, 0);
+    wintest::Picture end;
+    EXPECT_TRUE(wintest::ReadPng(demo.file("exit.png"), &end));
+    EXPECT_EQ(Slurp(demo.file("beeps.log")), "");
+}
+
+TEST(WinWholeProgram, ABadScriptLineIsReportedAndSkipped) {
+    Demo demo;
+    Outcome r = demo.run("fly away\nmove 200 200\nclick 1\nsnapshot " + demo.file("a.png") + "\nquit\n");
+    ASSERT_TRUE(r.exited) << r.code;
+    EXPECT_EQ(r.code, 0);
+    wintest::Picture p;
+    ASSERT_TRUE(wintest::ReadPng(demo.file("a.png"), &p));
+    EXPECT_EQ(p.at(200, 200), 0xFF0000u);  // the lines after it still ran
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ MRESULT EXPENTRY FillProc(HWND h, USHORT m, MPARAM a, MPARAM b) {
     return RecordProc(h, m, a, b);
 }
 
-class ScreenTest : public WinTest {
+class WinScreenTest : public WinTest {
 protected:
     void SetUp() override {
         WinTest::SetUp();
@@ -74,7 +74,7 @@ protected:
     LONG W = 0, H = 0;
 };
 
-TEST_F(ScreenTest, SnapshotIsAPngOfTheScreen) {
+TEST_F(WinScreenTest, SnapshotIsAPngOfTheScreen) {
     PaintDesktop(CLR_CYAN, CLR_BROWN);
     std::string path = TempPng("snap");
     ASSERT_TRUE(ZpmTestSnapshot(path.c_str()));
@@ -88,7 +88,7 @@ TEST_F(ScreenTest, SnapshotIsAPngOfTheScreen) {
     EXPECT_FALSE(ZpmTestSnapshot("/nonexistent-dir/x.png"));
 }
 
-TEST_F(ScreenTest, HidingAFullScreenWindowGivesTheDesktopPictureBack) {
+TEST_F(WinScreenTest, HidingAFullScreenWindowGivesTheDesktopPictureBack) {
     PaintDesktop(CLR_CYAN, CLR_BROWN);
     HWND client = 0;
     HWND f = saver(&client, "Fill");
@@ -107,7 +107,7 @@ TEST_F(ScreenTest, HidingAFullScreenWindowGivesTheDesktopPictureBack) {
     }
 }
 
-TEST_F(ScreenTest, AWindowThatPaintsNothingShowsTheDesktopUnderIt) {
+TEST_F(WinScreenTest, AWindowThatPaintsNothingShowsTheDesktopUnderIt) {
     PaintDesktop(CLR_CYAN, CLR_BROWN);
     HWND client = 0;
     HWND f = saver(&client, kRecClass);  // default processing only
@@ -117,7 +117,7 @@ TEST_F(ScreenTest, AWindowThatPaintsNothingShowsTheDesktopUnderIt) {
     WinShowWindow(f, FALSE);
 }
 
-TEST_F(ScreenTest, WindowsUncoveredByAHiddenOneRepaint) {
+TEST_F(WinScreenTest, WindowsUncoveredByAHiddenOneRepaint) {
     PaintDesktop(CLR_DARKGRAY, CLR_DARKGRAY);
     g_fill = CLR_BLUE;
     HWND below = WinCreateWindow(HWND_DESKTOP, "Fill", "", WS_VISIBLE, 0, 0, 200, 200, 0, HWND_TOP, 0, nullptr,
@@ -147,7 +147,7 @@ TEST_F(ScreenTest, WindowsUncoveredByAHiddenOneRepaint) {
     EXPECT_EQ(p.at(350, 50), 0x0000FFu);
 }
 
-TEST_F(ScreenTest, FramesDrawTheirDecorationsAroundTheClient) {
+TEST_F(WinScreenTest, FramesDrawTheirDecorationsAroundTheClient) {
     PaintDesktop(CLR_DARKGREEN, CLR_DARKGREEN);
     g_fill = CLR_YELLOW;
     ULONG fcf = FCF_TITLEBAR | FCF_SIZEBORDER | FCF_SYSMENU;

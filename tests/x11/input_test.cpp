@@ -241,3 +241,36 @@ TEST_F(X11Focus, TheSaverGivesTheKeyboardBackWhenItHides) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace zpmtest;
+
+// Without a window manager the driver gives a dialog the keyboard itself,
+// whether the platform focuses it before or after showing it.
+class X11DialogFocus : public X11Fixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(X11DialogFocus, TheFocusedDialogGetsTheKeyboard) {
+    bool focusFirst = GetParam();
+    if (focusFirst) driver_->topLevelFocused(kDialog);
+    driver_->topLevelShown(DialogInfo(kDialog, 0, {100, 100, 400, 300}, "Zeplo Setup"));
+    if (!focusFirst) driver_->topLevelFocused(kDialog);
+    zpm::x11test::Sync(*driver_);
+    Window w = 0;
+    int revert = 0;
+    XGetInputFocus(peer_.display(), &w, &revert);
+    EXPECT_EQ(w, zpm::x11test::XWindowOf(*driver_, kDialog));
+
+    placePointer(5, 5);  // keys follow the focus, not the pointer
+    ASSERT_EQ(RunTool({"xdotool", "key", "z"}), 0);
+    auto key = WaitFor(*driver_, [](const InputEvent& e) { return e.toWindows && e.kind == Kind::KeyDown; });
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->window, kDialog);
+    EXPECT_EQ(key->chr, 'z');
+}
+
+INSTANTIATE_TEST_SUITE_P(Order, X11DialogFocus, ::testing::Values(true, false), [](const auto& info) {
+    return info.param ? "FocusedBeforeShown" : "FocusedAfterShown";
+});
+
+}  // namespace

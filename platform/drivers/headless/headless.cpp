@@ -30,6 +30,9 @@ struct State {
     std::string beepLog;
     bool toHooks = true, toWindows = true;
     uint64_t injected = 0;
+    std::vector<std::string> shellLog;  // what the driver was told of top-level windows
+    uint64_t presents = 0;
+    Rect presented;                     // union of everything presented
 };
 
 State& S() {
@@ -73,6 +76,18 @@ void Consume(State& s, const InputEvent& ev) {
 }
 
 HeadlessDriver* g_active = nullptr;
+
+void Note(std::string line) {
+    std::lock_guard<std::mutex> g(S().m);
+    if (S().shellLog.size() < 10000) S().shellLog.push_back(std::move(line));
+}
+
+std::string Describe(const TopLevelInfo& i) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%u %d,%d,%d,%d%s%s", unsigned(i.hwnd), int(i.rect.xLeft), int(i.rect.yBottom),
+                  int(i.rect.xRight), int(i.rect.yTop), i.coversScreen ? " cover" : "", i.hasTitleBar ? " titled" : "");
+    return std::string(buf) + (i.title.empty() ? "" : " \"" + i.title + "\"");
+}
 
 }  // namespace
 
@@ -124,6 +139,22 @@ public:
             std::fclose(f);
         }
     }
+    void topLevelShown(const TopLevelInfo& i) override { Note("shown " + Describe(i)); }
+    void topLevelHidden(HWND h) override { Note("hidden " + std::to_string(h)); }
+    void topLevelChanged(const TopLevelInfo& i) override { Note("changed " + Describe(i)); }
+    void topLevelRaised(HWND h) override { Note("raised " + std::to_string(h)); }
+    void topLevelDestroyed(HWND h) override { Note("destroyed " + std::to_string(h)); }
+    void topLevelFocused(HWND h) override { Note("focused " + std::to_string(h)); }
+    void captureScreen(const Rect& r, Surface&) override {
+        Note("capture " + std::to_string(r.x0) + "," + std::to_string(r.y0) + "," + std::to_string(r.x1) + "," +
+             std::to_string(r.y1));
+    }
+    void present(const Rect* rects, int n, const Surface&) override {
+        std::lock_guard<std::mutex> g(S().m);
+        ++S().presents;
+        for (int i = 0; i < n; ++i) S().presented = S().presented.unite(rects[i]);
+    }
+
     bool waitEvent(InputEvent* ev, int timeoutMs) override {
         State& s = S();
         std::unique_lock<std::mutex> g(s.m);
@@ -195,6 +226,20 @@ std::vector<Beep> Beeps() {
 bool PointerVisible() {
     std::lock_guard<std::mutex> g(S().m);
     return S().pointerVisible;
+}
+
+std::vector<std::string> TakeShellLog() {
+    std::lock_guard<std::mutex> g(S().m);
+    std::vector<std::string> out;
+    out.swap(S().shellLog);
+    return out;
+}
+
+uint64_t Presented(Rect* box) {
+    std::lock_guard<std::mutex> g(S().m);
+    if (box) *box = S().presented;
+    S().presented = Rect{};
+    return S().presents;
 }
 
 void PointerPos(int32_t* x, int32_t* y) {

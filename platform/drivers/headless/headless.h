@@ -27,6 +27,12 @@ void SetInjectTargets(bool toHooks, bool toWindows);
 uint64_t InjectedCount();
 
 std::vector<Beep> Beeps();
+// What the driver was told of top-level windows since the last call, one
+// line each ("shown HWND l,b,r,t[ cover][ titled][ \"title\"]", "hidden HWND",
+// "capture x0,y0,x1,y1", …).
+std::vector<std::string> TakeShellLog();
+// Presentations so far; *box gets the union presented since the last call.
+uint64_t Presented(Rect* box);
 bool PointerVisible();
 // Where the injected input leaves the pointer.
 void PointerPos(int32_t* x, int32_t* y);

@@ -65,9 +65,17 @@ typedef PSZ *PDEVOPENDATA;
 /* pszToken "*" = no device name; pdopData may be NULL for OD_MEMORY. */
 PM_API HDC DevOpenDC(HAB hab, LONG lType, PCSZ pszToken, LONG lCount, PDEVOPENDATA pdopData, HDC hdcComp);
 PM_API HMF DevCloseDC(HDC hdc);
+/* Memory devices: CAPS_COLOR_PLANES 1, CAPS_COLOR_BITCOUNT 24, CAPS_WIDTH and
+ * CAPS_HEIGHT the screen's, 96 dpi; unknown indices read 0. */
 PM_API BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray);
 
 /* ---- Colours ---------------------------------------------------------------------- */
+/* The default colour table (0xRRGGBB): CLR_BLACK 000000, CLR_WHITE FFFFFF,
+ * 0 background FFFFFF (white), 1 blue 0000FF, 2 red FF0000, 3 pink FF00FF,
+ * 4 green 00FF00, 5 cyan 00FFFF, 6 yellow FFFF00, 7 neutral 000000 (the
+ * default foreground), 8 dark grey 808080, 9 dark blue 000080, 10 dark red
+ * 800000, 11 dark pink 800080, 12 dark green 008000, 13 dark cyan 008080,
+ * 14 brown 808000, 15 pale grey CCCCCC. */
 #define CLR_NOINDEX (-254L) /* GpiQueryPel outside the PS */
 #define CLR_FALSE (-5L)
 #define CLR_TRUE (-4L)
@@ -121,7 +129,8 @@ PM_API BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG 
 
 #define LCOLOPT_REALIZED 0x0001L
 #define LCOLOPT_INDEX 0x0002L
-/* Fills alColors with 0xRRGGBB values; returns how many. */
+/* Fills alColors with 0xRRGGBB values; returns how many.  The screen shows
+ * every RGB value; it reports the 16 entries of the default table. */
 PM_API LONG GpiQueryRealColors(HPS hps, ULONG flOptions, LONG lStart, LONG lCount, PLONG alColors);
 PM_API LONG GpiQueryRGBColor(HPS hps, ULONG flOptions, LONG lColorIndex);
 
@@ -188,7 +197,10 @@ PM_API BOOL GpiBeginArea(HPS hps, ULONG flOptions);
 PM_API LONG GpiEndArea(HPS hps);
 
 /* ---- Text ------------------------------------------------------------------------------ */
-/* The string's baseline starts at pptl (DejaVu Sans, the system font). */
+/* The string's baseline starts at pptl (DejaVu Sans at 13 pixels, about
+ * 10 point at 96 dpi, antialiased, in the current colour); the current
+ * position moves to the end of the string.  Bytes are UTF-8 where valid,
+ * else Latin-1. */
 PM_API LONG GpiCharStringAt(HPS hps, const POINTL *pptlPoint, LONG lCount, PCSZ pchString);
 PM_API LONG GpiCharString(HPS hps, LONG lCount, PCSZ pchString);
 

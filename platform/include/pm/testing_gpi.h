@@ -19,10 +19,10 @@
 PM_EXTERN_C_BEGIN
 
 typedef struct _ZPMJOURNALENTRY {
-    char szCall[32];   /* "GpiLine" */
-    char szText[256];  /* "GpiLine(320,240)", cut to fit */
+    char szCall[32];  /* "GpiLine" */
+    char szText[256]; /* "GpiLine(320,240)", cut to fit */
     HPS hps;
-    LONG lResult;      /* what the call returned */
+    LONG lResult; /* what the call returned */
 } ZPMJOURNALENTRY, *PZPMJOURNALENTRY;
 
 /* Starts recording (clearing what was recorded) the calls on hps, or on

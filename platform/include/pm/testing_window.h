@@ -50,6 +50,17 @@ PM_API BOOL ZpmTestBeepAt(ULONG index, PUSHORT pusFrequency, PUSHORT pusDuration
 /* Whether the driver was last told to show the pointer. */
 PM_API BOOL ZpmTestPointerShown(void);
 
+/* What the driver was told of top-level windows since the last call, one
+ * line each: "capture x0,y0,x1,y1" (framebuffer rows), "shown HWND
+ * l,b,r,t[ cover][ titled][ "title"]", "changed …" (same form), "hidden HWND",
+ * "raised HWND", "focused HWND", "destroyed HWND".  Copies as much as fits
+ * (terminated) and returns the full length. */
+PM_API ULONG ZpmTestTakeDriverLog(PSZ pszBuffer, ULONG cbBuffer);
+
+/* How many times damage was presented so far; *prclBox (may be NULL) gets
+ * the screen rectangle around everything presented since the last call. */
+PM_API ULONG ZpmTestPresented(PRECTL prclBox);
+
 PM_EXTERN_C_END
 
 #endif
