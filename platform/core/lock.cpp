@@ -1,12 +1,13 @@
 #include "core/lock.h"
 
+#include "core/nodestructor.h"
 #include "core/park.h"
 
 namespace zpm {
 
 std::recursive_mutex& SystemMutex() {
-    static std::recursive_mutex m;
-    return m;
+    static NoDestructor<std::recursive_mutex> m;
+    return *m;
 }
 
 int& SystemLockDepth() {

@@ -1,5 +1,6 @@
 #include "core/screen.h"
 
+#include "core/nodestructor.h"
 #include "drivers/driver.h"
 
 namespace zpm {

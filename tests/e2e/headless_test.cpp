@@ -184,6 +184,19 @@ TEST_F(HeadlessSaver, MainThreadAndMonitorRunInTheIdleClass) {
     EXPECT_NE(std::find(idle.begin(), idle.end(), std::to_string(pid)), idle.end()) << "the main thread";
 }
 
+TEST_F(HeadlessSaver, ActivateCornerShowsAtOnceAndKeysDoNotEndIt) {
+    Start({"/N", "/T30"});
+    Say("move 0 199");  // top-left of 320x200
+    ASSERT_TRUE(WaitActive(true, 5)) << "the corner must not wait for /T30\n" << Err();
+    for (const char* key : {"a", "space", "Return"}) {
+        Say(std::string("key ") + key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_TRUE(Active()) << key << " ended the saver in the activate-now corner";
+    }
+    Say("moverel 5 -5");
+    EXPECT_TRUE(WaitActive(false, 5)) << "leaving the corner is input";
+}
+
 TEST_F(HeadlessSaver, NeverCornerKeepsTheSaverAway) {
     // Headless screen 320x200; top-right pixel in platform coordinates.
     Start({"/N", "/T1"});

@@ -15,7 +15,10 @@ constexpr USHORT UM_STEP1 = WM_USER + 1;
 constexpr USHORT UM_STEP2 = WM_USER + 2;
 constexpr USHORT kWatchdogTimer = 7;
 
-std::function<void(HWND)> g_script;
+// The script's steps; each one runs from the modal loop once the input the
+// previous one injected has been handled.
+std::vector<std::function<void(HWND)>> g_steps;
+size_t g_next = 0;
 USHORT g_idNumLines = 0;
 bool g_ran = false;
 
@@ -37,7 +40,14 @@ MRESULT HelperProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         const HWND dlg = FindDialog();
         EXPECT_NE(dlg, 0u) << "the dialog is not up";
         g_ran = true;
-        if (dlg && g_script) g_script(dlg);
+        if (dlg && g_next < g_steps.size()) {
+            g_steps[g_next++](dlg);
+            if (g_next < g_steps.size()) {
+                ZpmTestWaitIdle();  // injected input is in our queue before the next step
+                WinPostMsg(hwnd, UM_STEP2, MPVOID, MPVOID);
+                return 0;
+            }
+        }
         // A safety net so that a dialog the script failed to close fails the
         // test instead of hanging it; a passing run never gets here.
         WinStartTimer(0, hwnd, kWatchdogTimer, 20000);
@@ -82,14 +92,18 @@ protected:
         g_ran = false;
     }
     void TearDown() override {
-        g_script = nullptr;
+        g_steps.clear();
         if (hmod_) DosFreeModule(hmod_);
         if (helper_) WinDestroyWindow(helper_);
     }
 
     // Runs the module's dialog with `script` acting on it; returns the result.
     USHORT RunDialog(LoadedFlex& m, std::function<void(HWND)> script) {
-        g_script = std::move(script);
+        return RunDialogSteps(m, {std::move(script)});
+    }
+    USHORT RunDialogSteps(LoadedFlex& m, std::vector<std::function<void(HWND)>> steps) {
+        g_steps = std::move(steps);
+        g_next = 0;
         WinPostMsg(helper_, UM_STEP1, MPVOID, MPVOID);
         const USHORT result = m.config(owner_.hwnd, hmod_);
         WinStopTimer(0, helper_, kWatchdogTimer);
@@ -214,8 +228,8 @@ void ClickOn(HWND dlg, USHORT id) {
     ZpmTestInjectButton(1, FALSE);
 }
 
-void TypeInto(HWND dlg, USHORT id, const char* text) {
-    ClickOn(dlg, id);
+// Replaces the focused field's text.
+void Type(const char* text) {
     ZpmTestInjectKey(VK_END, 0, ZPM_KEY_PRESS);
     for (int i = 0; i < 6; ++i) ZpmTestInjectKey(VK_BACKSPACE, 0, ZPM_KEY_PRESS);
     for (const char* c = text; *c; ++c) ZpmTestInjectKey(0, USHORT(*c), ZPM_KEY_PRESS);
@@ -240,19 +254,18 @@ TEST_P(FlexDialog, RealInputTypesAndPresses) {
         LoadedFlex m(k);
         ASSERT_TRUE(m.ok());
         m.Init(owner_.hwnd);
-        EXPECT_EQ(RunDialog(m,
-                            [&](HWND dlg) {
-                                TypeInto(dlg, k.idNumLines, "321");
-                                TypeInto(dlg, k.idLinesPerColor, "8");
-                                ClickOn(dlg, k.idOn);
-                                if (c.end == End::Enter) {
-                                    TypeInto(dlg, k.idBeforeRandomize, "5");
-                                    ZpmTestInjectKey(VK_NEWLINE, 0, ZPM_KEY_PRESS);
-                                } else {
-                                    ClickOn(dlg, c.end == End::ClickOk ? DID_OK : DID_CANCEL);
-                                }
-                            }),
-                  1);
+        std::vector<std::function<void(HWND)>> steps = {
+            [&](HWND dlg) { ClickOn(dlg, k.idNumLines); },
+            [&](HWND) { Type("321"); },
+            [&](HWND dlg) { ClickOn(dlg, k.idLinesPerColor); },
+            [&](HWND) { Type("8"); },
+            [&](HWND dlg) { ClickOn(dlg, k.idOn); },
+        };
+        if (c.end == End::Enter)
+            steps.push_back([](HWND) { ZpmTestInjectKey(VK_NEWLINE, 0, ZPM_KEY_PRESS); });
+        else
+            steps.push_back([&](HWND dlg) { ClickOn(dlg, c.end == End::ClickOk ? DID_OK : DID_CANCEL); });
+        EXPECT_EQ(RunDialogSteps(m, steps), 1);
         m.Term(owner_.hwnd);
         EXPECT_EQ(StoredRecord(k), c.stored);
     }

@@ -247,8 +247,9 @@ TEST_F(WinInputTest, DoubleClickNeedsBothTimeAndDistance) {
     ZpmTestSetInjectTargets(ZPM_INJECT_HOOKS | ZPM_INJECT_WINDOWS);
     ZpmTestInjectButtonAt(1, TRUE, t + 10);
     settle();
-    EXPECT_EQ(TheLog().take({WM_BUTTON1DOWN, WM_BUTTON1DBLCLK}).size(), 1u);
-    EXPECT_EQ(TheLog().take({WM_BUTTON1DBLCLK}).size(), 0u);
+    std::vector<Row> only = TheLog().take({WM_BUTTON1DOWN, WM_BUTTON1DBLCLK});
+    ASSERT_EQ(only.size(), 1u);
+    EXPECT_EQ(only[0].msg, WM_BUTTON1DOWN);
     t += 100000;
     // A third quick press starts a new pair; other buttons pair on their own.
     ZpmTestInjectButtonAt(1, TRUE, t);
