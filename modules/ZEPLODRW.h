@@ -20,8 +20,8 @@
 #define DID_CANCEL 2
 #endif
 
-/* Flex dialogs: labels (the same ids in all four). */
-#define IDT_FLEX_TITLE 256 /* the centred title static; shares the dialog's id in ZEPQIX */
+/* Flex dialogs: labels, the same ids in all four (the centred title static
+ * carries the dialog's own id). */
 #define IDT_FLEX_NUMLINES 257
 #define IDT_FLEX_LINESPERCOLOR 258
 #define IDT_FLEX_BEFORERANDOMIZE 259

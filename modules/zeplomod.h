@@ -39,8 +39,8 @@ PM_EXTERN_C_BEGIN
 #define ZEPLO_EXPORT_CONFIG "ZEPLOCONFIGPROC"
 
 /* Pointer types of the six entry points, as bound by the host. */
-typedef VOID (*PFNZEPLODRAW)(HAB hab, HPS hps, HWND hwnd, PBYTE pIdleFlag, PBYTE pDrawStatus,
-                             HMODULE hmod, USHORT fsDrawFlags);
+typedef VOID (*PFNZEPLODRAW)(HAB hab, HPS hps, HWND hwnd, PBYTE pIdleFlag, PBYTE pDrawStatus, HMODULE hmod,
+                             USHORT fsDrawFlags);
 typedef VOID (*PFNZEPLOQUERYNAME)(PSZ *ppszName);
 typedef USHORT (*PFNZEPLOQUERYERASE)(VOID);
 typedef BOOL (*PFNZEPLOINIT)(HAB hab, HWND hwnd, PVOID pScratch, PVOID pReserved);
@@ -48,8 +48,8 @@ typedef BOOL (*PFNZEPLOTERM)(HAB hab, HWND hwnd, PVOID pScratch, PVOID pReserved
 typedef USHORT (*PFNZEPLOCONFIG)(HWND hwndOwner, HMODULE hmod);
 
 /* Prototypes a module defines (and exports with PM_API). */
-PM_API VOID ZEPLODRAWPROC(HAB hab, HPS hps, HWND hwnd, PBYTE pIdleFlag, PBYTE pDrawStatus,
-                          HMODULE hmod, USHORT fsDrawFlags);
+PM_API VOID ZEPLODRAWPROC(HAB hab, HPS hps, HWND hwnd, PBYTE pIdleFlag, PBYTE pDrawStatus, HMODULE hmod,
+                          USHORT fsDrawFlags);
 PM_API VOID ZEPLOQUERYNAME(PSZ *ppszName);
 PM_API USHORT ZEPLOQUERYERASE(VOID);
 PM_API BOOL ZEPLOINITPROC(HAB hab, HWND hwnd, PVOID pScratch, PVOID pReserved);

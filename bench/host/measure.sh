@@ -17,9 +17,10 @@ TMP=$(mktemp -d /tmp/zeplo-measure-XXXXXX)
 XPID=""
 ZPID=""
 cleanup() {
+    [ -s "$TMP/zeplo.log" ] && { echo "zeplo said:"; cat "$TMP/zeplo.log"; }
     [ -n "$ZPID" ] && kill "$ZPID" 2>/dev/null && wait "$ZPID" 2>/dev/null || true
     [ -n "$XPID" ] && kill "$XPID" 2>/dev/null && wait "$XPID" 2>/dev/null || true
-    rm -rf "$TMP" "/dev/shm/zeplo-measure-$$"
+    rm -rf "$TMP" "/dev/shm/zeplo-measure-$$" "/dev/shm/zeplo-measure-pointer-$$"
 }
 trap cleanup EXIT INT TERM
 
@@ -48,7 +49,10 @@ TICK=$(getconf CLK_TCK)
 cputicks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 start_zeplo() {
+    # Its own semaphore namespace, pointer level and hook record: a zeplo of
+    # this user running elsewhere is neither disturbed nor in the way.
     USER_INI="$TMP/user.ini" LIBPATH="$BUILD/lib/zeplo" ZPM_DRIVER=x11 ZEPHOOK_SHM="/zeplo-measure-$$" \
+        ZPM_SEM_NAMESPACE="measure-$$" ZPM_POINTER_SHM="/zeplo-measure-pointer-$$" \
         "$BUILD/bin/zeplo" "$@" 2>>"$TMP/zeplo.log" &
     ZPID=$!
 }

@@ -10,8 +10,8 @@
  * application, dialog ids and figure.  Start reading at ZEPLODRAWPROC. */
 #include <cstring>
 
-#include "pm/pm.h"
 #include "ZEPLODRW.h"
+#include "pm/pm.h"
 #include "zeplomod.h"
 
 #include FLEX_IDENTITY
@@ -19,13 +19,16 @@
 constexpr int kHistorySize = 1000;
 constexpr int kColorCount = 15;
 
-/* Exported state and routines, defined with the exports below. */
+/* Exported state and routines, defined with the exports below.  Protected:
+ * visible by name, but the module's own uses always reach its own copy, even
+ * in a process whose program exports the same names (the draw library's). */
+#define FLEX_EXPORT __attribute__((visibility("protected")))
 extern "C" {
-PM_API extern USHORT _screen_cleared;
-PM_API extern USHORT _curColor;
-PM_API extern USHORT _slopeCount;
-PM_API extern LONG _colorTable[kColorCount];
-PM_API VOID _generateSlopes(VOID);
+FLEX_EXPORT extern USHORT _screen_cleared;
+FLEX_EXPORT extern USHORT _curColor;
+FLEX_EXPORT extern USHORT _slopeCount;
+FLEX_EXPORT extern LONG _colorTable[kColorCount];
+FLEX_EXPORT VOID _generateSlopes(VOID);
 }
 
 namespace {
@@ -209,7 +212,10 @@ const DLGITEM kDialogItems[] = {
 const DLGTEMPLATE kDialog = {
     FLEX_TITLE,
     FLEX_DLG_ID,
-    22, 46, 257, 117,
+    22,
+    46,
+    257,
+    117,
     WS_VISIBLE | WS_SAVEBITS,
     FCF_DLGBORDER,
     kDialogItems,
@@ -228,20 +234,20 @@ ZPM_RESOURCE_TABLE(kResources)
 
 extern "C" {
 
-PM_API extern const char ZpmDescription[] = FLEX_DESCRIPTION;
+FLEX_EXPORT extern const char ZpmDescription[] = FLEX_DESCRIPTION;
 
-PM_API char _algName[] = FLEX_NAME;
-PM_API USHORT _algClear = 1;
-PM_API USHORT _screen_cleared = 0;
-PM_API USHORT _curColor = 0;
-PM_API USHORT _slopeCount = 0;
-PM_API LONG _colorTable[kColorCount] = {
-    CLR_DARKRED, CLR_RED,  CLR_PINK,     CLR_DARKPINK, CLR_YELLOW,   CLR_BROWN,    CLR_GREEN, CLR_DARKGREEN,
+FLEX_EXPORT char _algName[] = FLEX_NAME;
+FLEX_EXPORT USHORT _algClear = 1;
+FLEX_EXPORT USHORT _screen_cleared = 0;
+FLEX_EXPORT USHORT _curColor = 0;
+FLEX_EXPORT USHORT _slopeCount = 0;
+FLEX_EXPORT LONG _colorTable[kColorCount] = {
+    CLR_DARKRED, CLR_RED,      CLR_PINK, CLR_DARKPINK, CLR_YELLOW,   CLR_BROWN,    CLR_GREEN, CLR_DARKGREEN,
     CLR_CYAN,    CLR_DARKCYAN, CLR_BLUE, CLR_DARKBLUE, CLR_PALEGRAY, CLR_DARKGRAY, CLR_WHITE,
 };
 
 /* Each slope is a non-zero value from -6 to 5, drawn in the order dx1, dy1, dx2, dy2. */
-PM_API VOID _generateSlopes(VOID) {
+FLEX_EXPORT VOID _generateSlopes(VOID) {
     SHORT* const slopes[4] = {&g.dx1, &g.dy1, &g.dx2, &g.dy2};
     for (SHORT* s : slopes) {
         do {
@@ -254,7 +260,8 @@ PM_API BOOL ZEPLOINITPROC(HAB, HWND, PVOID, PVOID) {
     BYTE record[kOptionsSize] = {};
     ULONG cb = sizeof record;
     // A record shorter than ours is damaged: the defaults replace all of it.
-    if (PrfQueryProfileData(HINI_USERPROFILE, FLEX_APP, ZEPLO_OPTIONS_KEY, record, &cb) && cb == kOptionsSize) {
+    if (PrfQueryProfileData(HINI_USERPROFILE, FLEX_APP, ZEPLO_OPTIONS_KEY, record, &cb) &&
+        cb == kOptionsSize) {
         g.options = DecodeOptions(record);
         return TRUE;
     }
@@ -281,32 +288,37 @@ PM_API USHORT ZEPLOQUERYERASE(VOID) { return _algClear; }
 PM_API MRESULT FLEX_DLGPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     FlexOptions& o = g.options;
     switch (msg) {
-    case WM_INITDLG:
-        WinSetDlgItemShort(hwnd, FLEX_ID_NUMLINES, o.numLines, FALSE);
-        WinSetDlgItemShort(hwnd, FLEX_ID_LINESPERCOLOR, o.linesPerColor, FALSE);
-        WinSetDlgItemShort(hwnd, FLEX_ID_BEFORERANDOMIZE, o.linesBeforeRandomize, FALSE);
-        WinPostMsg(WinWindowFromID(hwnd, o.randomize ? FLEX_ID_ON : FLEX_ID_OFF), BM_CLICK, MPVOID, MPVOID);
-        return MRFROMSHORT(WinSetFocus(HWND_DESKTOP, hwnd));
-    case WM_COMMAND:
-        switch (SHORT1FROMMP(mp1)) {
-        case DID_OK:
-            // A field that is not a number leaves its option as it was.
-            WinQueryDlgItemShort(hwnd, FLEX_ID_NUMLINES, reinterpret_cast<PSHORT>(&o.numLines), FALSE);
-            WinQueryDlgItemShort(hwnd, FLEX_ID_LINESPERCOLOR, reinterpret_cast<PSHORT>(&o.linesPerColor), FALSE);
-            WinQueryDlgItemShort(hwnd, FLEX_ID_BEFORERANDOMIZE, reinterpret_cast<PSHORT>(&o.linesBeforeRandomize),
-                                 FALSE);
-            o.randomize = SHORT1FROMMR(WinSendDlgItemMsg(hwnd, FLEX_ID_ON, BM_QUERYCHECK, MPVOID, MPVOID)) ? 1 : 0;
-            WinDismissDlg(hwnd, 1);
-            break;
-        case DID_CANCEL:
-            WinDismissDlg(hwnd, 1);
-            break;
+        case WM_INITDLG:
+            WinSetDlgItemShort(hwnd, FLEX_ID_NUMLINES, o.numLines, FALSE);
+            WinSetDlgItemShort(hwnd, FLEX_ID_LINESPERCOLOR, o.linesPerColor, FALSE);
+            WinSetDlgItemShort(hwnd, FLEX_ID_BEFORERANDOMIZE, o.linesBeforeRandomize, FALSE);
+            WinPostMsg(WinWindowFromID(hwnd, o.randomize ? FLEX_ID_ON : FLEX_ID_OFF), BM_CLICK, MPVOID,
+                       MPVOID);
+            return MRFROMSHORT(WinSetFocus(HWND_DESKTOP, hwnd));
+        case WM_COMMAND:
+            switch (SHORT1FROMMP(mp1)) {
+                case DID_OK:
+                    // A field that is not a number leaves its option as it was.
+                    WinQueryDlgItemShort(hwnd, FLEX_ID_NUMLINES, reinterpret_cast<PSHORT>(&o.numLines),
+                                         FALSE);
+                    WinQueryDlgItemShort(hwnd, FLEX_ID_LINESPERCOLOR,
+                                         reinterpret_cast<PSHORT>(&o.linesPerColor), FALSE);
+                    WinQueryDlgItemShort(hwnd, FLEX_ID_BEFORERANDOMIZE,
+                                         reinterpret_cast<PSHORT>(&o.linesBeforeRandomize), FALSE);
+                    o.randomize =
+                        SHORT1FROMMR(WinSendDlgItemMsg(hwnd, FLEX_ID_ON, BM_QUERYCHECK, MPVOID, MPVOID)) ? 1
+                                                                                                         : 0;
+                    WinDismissDlg(hwnd, 1);
+                    break;
+                case DID_CANCEL:
+                    WinDismissDlg(hwnd, 1);
+                    break;
+                default:
+                    break;
+            }
+            return MRFROMSHORT(0);
         default:
-            break;
-        }
-        return MRFROMSHORT(0);
-    default:
-        return WinDefDlgProc(hwnd, msg, mp1, mp2);
+            return WinDefDlgProc(hwnd, msg, mp1, mp2);
     }
 }
 

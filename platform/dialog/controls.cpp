@@ -2,6 +2,7 @@
 #include "dialog/controls.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "dialog/dialog.h"
@@ -31,6 +32,14 @@ MRESULT PassKeyOn(HWND ctl, MPARAM mp1, MPARAM mp2) {
 bool HasFocus(HWND hwnd) { return WinQueryFocus(HWND_DESKTOP, FALSE) == hwnd; }
 
 void Redraw(HWND hwnd) { WinInvalidateRect(hwnd, nullptr, FALSE); }
+
+MRESULT CopyText(const std::string& s, USHORT cchMax, PSZ buf) {
+    if (!buf || cchMax == 0) return MRFROMSHORT(0);
+    size_t n = std::min<size_t>(s.size(), size_t(cchMax) - 1);
+    std::memcpy(buf, s.data(), n);
+    buf[n] = '\0';
+    return MRFROMSHORT(USHORT(n));
+}
 
 void PaintSysMenuButton(HPS hps, const RECTL& r, bool pressed) {
     look::Fill(hps, r, look::kFace);

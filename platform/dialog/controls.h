@@ -2,6 +2,8 @@
 // share: notifying the owner, the focus flag, invalidation.
 #pragma once
 
+#include <string>
+
 #include "pm/pm.h"
 
 namespace zpm {
@@ -22,6 +24,10 @@ MRESULT PassKeyOn(HWND ctl, MPARAM mp1, MPARAM mp2);
 
 bool HasFocus(HWND hwnd);
 void Redraw(HWND hwnd);
+
+// Copies an item's text into the caller's buffer of cchMax bytes, cut to fit
+// and always terminated; the result is the length copied.
+MRESULT CopyText(const std::string& s, USHORT cchMax, PSZ buf);
 
 // The mouse position of a mouse message, in the window's coordinates.
 inline POINTL MousePos(MPARAM mp1) { return POINTL{SHORT(SHORT1FROMMP(mp1)), SHORT(SHORT2FROMMP(mp1))}; }

@@ -227,14 +227,6 @@ void DragThumb(HWND h, List& l, POINTL p) {
     ScrollTo(h, l, int((off * range + span / 2) / span));
 }
 
-MRESULT CopyText(const std::string& s, USHORT cchMax, PSZ buf) {
-    if (!buf || cchMax == 0) return MRFROMSHORT(0);
-    size_t n = std::min<size_t>(s.size(), size_t(cchMax) - 1);
-    std::memcpy(buf, s.data(), n);
-    buf[n] = '\0';
-    return MRFROMSHORT(USHORT(n));
-}
-
 }  // namespace
 
 MRESULT EXPENTRY ListBoxWndProc(HWND h, USHORT msg, MPARAM mp1, MPARAM mp2) {

@@ -250,14 +250,6 @@ bool Key(HWND h, Menu& m, USHORT fs, USHORT chr, USHORT vk) {
     return false;
 }
 
-MRESULT CopyText(const std::string& s, USHORT cchMax, PSZ buf) {
-    if (!buf || cchMax == 0) return MRFROMSHORT(0);
-    size_t n = std::min<size_t>(s.size(), size_t(cchMax) - 1);
-    std::memcpy(buf, s.data(), n);
-    buf[n] = '\0';
-    return MRFROMSHORT(USHORT(n));
-}
-
 }  // namespace
 
 MRESULT EXPENTRY MenuWndProc(HWND h, USHORT msg, MPARAM mp1, MPARAM mp2) {
@@ -282,11 +274,6 @@ MRESULT EXPENTRY MenuWndProc(HWND h, USHORT msg, MPARAM mp1, MPARAM mp2) {
         case WM_QUERYDLGCODE:
             return MRFROMSHORT(DLGC_MENU);
         case ZM_SHOWSYSMENU:
-            if (m->popup)
-                Close(h, *m);
-            else
-                Open(h, *m);
-            return MRFROMSHORT(TRUE);
         case WM_BUTTON1DOWN:
             if (m->popup)
                 Close(h, *m);

@@ -24,8 +24,29 @@ LONG OnPS(HPS hps, const char* name, Args&& args, LONG failure, Act&& act) {
     return r;
 }
 
+// Runs get(ps) for a known hps, else returns `failure`; queries are not
+// journalled.
+template <class T, class Get>
+T QueryPS(HPS hps, T failure, Get&& get) {
+    SystemLock lock;
+    PresentationSpace* ps = Gpi().ps.find(hps);
+    return ps ? T(get(*ps)) : failure;
+}
+
+// The journal text of a call whose one argument is a number.
+template <class N>
+auto NumArg(N n) {
+    return [n] { return std::to_string(n); };
+}
+
 inline std::string Pt(const POINTL* p) {
     return p ? std::to_string(p->x) + "," + std::to_string(p->y) : "null";
+}
+
+inline std::string Rc(const RECTL* r) {
+    return r ? std::to_string(r->xLeft) + "," + std::to_string(r->yBottom) + "," + std::to_string(r->xRight) +
+                   "," + std::to_string(r->yTop)
+             : "null";
 }
 
 }  // namespace zpm

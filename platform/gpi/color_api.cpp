@@ -1,59 +1,54 @@
 // color_api.cpp — colour attributes, mixes and the logical colour table.
 #include "gpi/call.h"
 
+namespace zpm {
+namespace {
+
+// An index the table does not hold leaves the colour as it was.
+BOOL SetColorAttribute(HPS hps, const char* name, LONG lColor, ColorRole role, LONG PresentationSpace::*attr) {
+    return BOOL(OnPS(hps, name, NumArg(lColor), FALSE, [&](PresentationSpace& ps) {
+        if (!ps.colors.resolve(lColor, role)) return false;
+        ps.*attr = lColor;
+        return true;
+    }));
+}
+
+}  // namespace
+}  // namespace zpm
+
 using namespace zpm;
 
 extern "C" {
 
 PM_API BOOL GpiSetColor(HPS hps, LONG lColor) {
-    return BOOL(OnPS(
-        hps, "GpiSetColor", [&] { return std::to_string(lColor); }, FALSE,
-        [&](PresentationSpace& ps) {
-            // An index the table does not hold leaves the colour as it was.
-            if (!ps.colors.resolve(lColor, ColorRole::Foreground)) return FALSE;
-            ps.color = lColor;
-            return TRUE;
-        }));
+    return SetColorAttribute(hps, "GpiSetColor", lColor, ColorRole::Foreground, &PresentationSpace::color);
 }
 
 PM_API LONG GpiQueryColor(HPS hps) {
-    SystemLock lock;
-    PresentationSpace* ps = Gpi().ps.find(hps);
-    return ps ? ps->color : CLR_NOINDEX;
+    return QueryPS(hps, LONG(CLR_NOINDEX), [](const PresentationSpace& ps) { return ps.color; });
 }
 
 PM_API BOOL GpiSetBackColor(HPS hps, LONG lColor) {
-    return BOOL(OnPS(
-        hps, "GpiSetBackColor", [&] { return std::to_string(lColor); }, FALSE,
-        [&](PresentationSpace& ps) {
-            if (!ps.colors.resolve(lColor, ColorRole::Background)) return FALSE;
-            ps.backColor = lColor;
-            return TRUE;
-        }));
+    return SetColorAttribute(hps, "GpiSetBackColor", lColor, ColorRole::Background, &PresentationSpace::backColor);
 }
 
 PM_API LONG GpiQueryBackColor(HPS hps) {
-    SystemLock lock;
-    PresentationSpace* ps = Gpi().ps.find(hps);
-    return ps ? ps->backColor : CLR_NOINDEX;
+    return QueryPS(hps, LONG(CLR_NOINDEX), [](const PresentationSpace& ps) { return ps.backColor; });
 }
 
 PM_API BOOL GpiSetMix(HPS hps, LONG lMixMode) {
-    return BOOL(OnPS(
-        hps, "GpiSetMix", [&] { return std::to_string(lMixMode); }, FALSE,
-        [&](PresentationSpace& ps) { return MixFromCode(lMixMode, &ps.mix) ? TRUE : FALSE; }));
+    return BOOL(OnPS(hps, "GpiSetMix", NumArg(lMixMode), FALSE,
+                     [&](PresentationSpace& ps) { return MixFromCode(lMixMode, &ps.mix); }));
 }
 
 PM_API BOOL GpiSetBackMix(HPS hps, LONG lMixMode) {
-    return BOOL(OnPS(
-        hps, "GpiSetBackMix", [&] { return std::to_string(lMixMode); }, FALSE,
-        [&](PresentationSpace& ps) {
-            if (lMixMode == BM_DEFAULT) {
-                ps.backMix = Mix::LeaveAlone;
-                return TRUE;
-            }
-            return MixFromCode(lMixMode, &ps.backMix) ? TRUE : FALSE;
-        }));
+    return BOOL(OnPS(hps, "GpiSetBackMix", NumArg(lMixMode), FALSE, [&](PresentationSpace& ps) {
+        if (lMixMode == BM_DEFAULT) {
+            ps.backMix = Mix::LeaveAlone;
+            return true;
+        }
+        return MixFromCode(lMixMode, &ps.backMix);
+    }));
 }
 
 PM_API BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount,
@@ -118,11 +113,10 @@ PM_API LONG GpiQueryRealColors(HPS hps, ULONG flOptions, LONG lStart, LONG lCoun
 }
 
 PM_API LONG GpiQueryRGBColor(HPS hps, ULONG, LONG lColorIndex) {
-    SystemLock lock;
-    PresentationSpace* ps = Gpi().ps.find(hps);
-    if (!ps) return GPI_ALTERROR;
-    auto rgb = ps->colors.resolve(lColorIndex, ColorRole::Foreground);
-    return rgb ? LONG(*rgb) : GPI_ALTERROR;
+    return QueryPS(hps, LONG(GPI_ALTERROR), [&](const PresentationSpace& ps) {
+        auto rgb = ps.colors.resolve(lColorIndex, ColorRole::Foreground);
+        return rgb ? LONG(*rgb) : GPI_ALTERROR;
+    });
 }
 
 }  // extern "C"

@@ -64,6 +64,28 @@ void FillAndOutline(Canvas& c, const Paint& area, const Paint& line, Fill fill, 
 
 bool ValidControl(LONG ctl) { return ctl == DRO_FILL || ctl == DRO_OUTLINE || ctl == DRO_OUTLINEFILL; }
 
+// Draws a closed shape as lControl asks: its interior, its outline or both.
+template <class Fill, class Outline>
+void DrawClosed(Canvas& c, PresentationSpace& ps, LONG lControl, Fill fill, Outline outline) {
+    bool withFill = lControl & DRO_FILL, withOutline = lControl & DRO_OUTLINE;
+    if (withFill && withOutline)
+        FillAndOutline(c, AreaPaint(ps), LinePaint(ps), fill, outline);
+    else if (withFill)
+        fill(AreaPaint(ps));
+    else
+        outline(LinePaint(ps));
+}
+
+// A new current position ends the area's open figure.
+LONG MoveTo(HPS hps, const char* name, const POINTL* pptl) {
+    return OnPS(hps, name, [&] { return Pt(pptl); }, FALSE, [&](PresentationSpace& ps) {
+        if (!pptl) return false;
+        ps.pos = *pptl;
+        ps.area.figureOpen = false;
+        return true;
+    });
+}
+
 std::vector<PointD> BoxFigure(POINTL a, POINTL b) {
     return {D(a), {double(b.x), double(a.y)}, D(b), {double(a.x), double(b.y)}};
 }
@@ -75,34 +97,18 @@ using namespace zpm;
 
 extern "C" {
 
-PM_API BOOL GpiMove(HPS hps, const POINTL* pptl) {
-    return BOOL(OnPS(
-        hps, "GpiMove", [&] { return Pt(pptl); }, FALSE,
-        [&](PresentationSpace& ps) {
-            if (!pptl) return FALSE;
-            ps.pos = *pptl;
-            ps.area.figureOpen = false;
-            return TRUE;
-        }));
-}
+PM_API BOOL GpiMove(HPS hps, const POINTL* pptl) { return BOOL(MoveTo(hps, "GpiMove", pptl)); }
 
 PM_API BOOL GpiSetCurrentPosition(HPS hps, const POINTL* pptl) {
-    return BOOL(OnPS(
-        hps, "GpiSetCurrentPosition", [&] { return Pt(pptl); }, FALSE,
-        [&](PresentationSpace& ps) {
-            if (!pptl) return FALSE;
-            ps.pos = *pptl;
-            ps.area.figureOpen = false;
-            return TRUE;
-        }));
+    return BOOL(MoveTo(hps, "GpiSetCurrentPosition", pptl));
 }
 
 PM_API BOOL GpiQueryCurrentPosition(HPS hps, PPOINTL pptl) {
-    SystemLock lock;
-    PresentationSpace* ps = Gpi().ps.find(hps);
-    if (!ps || !pptl) return FALSE;
-    *pptl = ps->pos;
-    return TRUE;
+    return QueryPS(hps, BOOL(FALSE), [&](const PresentationSpace& ps) {
+        if (!pptl) return false;
+        *pptl = ps.pos;
+        return true;
+    });
 }
 
 PM_API LONG GpiLine(HPS hps, const POINTL* pptl) {
@@ -150,15 +156,15 @@ PM_API LONG GpiSetPel(HPS hps, const POINTL* pptl) {
 }
 
 PM_API LONG GpiQueryPel(HPS hps, const POINTL* pptl) {
-    SystemLock lock;
-    PresentationSpace* ps = Gpi().ps.find(hps);
-    if (!ps || !pptl) return CLR_NOINDEX;
-    Target t = ResolveTarget(*ps);
-    if (!t.surface) return CLR_NOINDEX;
-    DevPoint d = t.dev(pptl->x, pptl->y);
-    const Rect& r = t.readable;
-    if (d.x < r.x0 || d.x >= r.x1 || d.row < r.y0 || d.row >= r.y1) return CLR_NOINDEX;
-    return ps->colors.indexOf(t.surface->at(int32_t(d.x), int32_t(d.row)));
+    return QueryPS(hps, LONG(CLR_NOINDEX), [&](PresentationSpace& ps) {
+        if (!pptl) return LONG(CLR_NOINDEX);
+        Target t = ResolveTarget(ps);
+        if (!t.surface) return LONG(CLR_NOINDEX);
+        DevPoint d = t.dev(pptl->x, pptl->y);
+        const Rect& r = t.readable;
+        if (d.x < r.x0 || d.x >= r.x1 || d.row < r.y0 || d.row >= r.y1) return LONG(CLR_NOINDEX);
+        return ps.colors.indexOf(t.surface->at(int32_t(d.x), int32_t(d.row)));
+    });
 }
 
 PM_API LONG GpiBox(HPS hps, LONG lControl, const POINTL* pptl, LONG lHRound, LONG lVRound) {
@@ -181,20 +187,14 @@ PM_API LONG GpiBox(HPS hps, LONG lControl, const POINTL* pptl, LONG lHRound, LON
             }
             Target t = ResolveTarget(ps);
             Canvas c(t.surface, t.clip, t.damage);
-            bool fill = lControl & DRO_FILL, outline = lControl & DRO_OUTLINE;
+            DevPoint p0 = t.dev(a.x, a.y), p1 = t.dev(b.x, b.y);
             if (round) {
-                DevPoint p0 = t.dev(a.x, a.y), p1 = t.dev(b.x, b.y);
-                auto f = [&](const Paint& p) { FillRoundBox(c, p0, p1, rx, ry, p); };
-                auto o = [&](const Paint& p) { OutlineRoundBox(c, p0, p1, rx, ry, p); };
-                if (fill && outline)
-                    FillAndOutline(c, AreaPaint(ps), LinePaint(ps), f, o);
-                else if (fill)
-                    f(AreaPaint(ps));
-                else
-                    o(LinePaint(ps));
+                DrawClosed(
+                    c, ps, lControl, [&](const Paint& p) { FillRoundBox(c, p0, p1, rx, ry, p); },
+                    [&](const Paint& p) { OutlineRoundBox(c, p0, p1, rx, ry, p); });
                 return GPI_OK;
             }
-            DevPoint p0 = t.dev(a.x, a.y), p1 = t.dev(b.x, b.y);
+            bool fill = lControl & DRO_FILL, outline = lControl & DRO_OUTLINE;
             if (fill && outline) {
                 // The interior inside the outline, so each pel is written once.
                 DevPoint i0{std::min(p0.x, p1.x) + 1, std::min(p0.row, p1.row) + 1};
@@ -225,11 +225,11 @@ PM_API BOOL GpiSetArcParams(HPS hps, const ARCPARAMS* p) {
 }
 
 PM_API BOOL GpiQueryArcParams(HPS hps, PARCPARAMS p) {
-    SystemLock lock;
-    PresentationSpace* ps = Gpi().ps.find(hps);
-    if (!ps || !p) return FALSE;
-    *p = ps->arc;
-    return TRUE;
+    return QueryPS(hps, BOOL(FALSE), [&](const PresentationSpace& ps) {
+        if (!p) return false;
+        *p = ps.arc;
+        return true;
+    });
 }
 
 PM_API LONG GpiFullArc(HPS hps, LONG lControl, FIXED fxMultiplier) {
@@ -241,7 +241,6 @@ PM_API LONG GpiFullArc(HPS hps, LONG lControl, FIXED fxMultiplier) {
             double m = double(fxMultiplier) / 65536.0;
             double p = ps.arc.lP * m, q = ps.arc.lQ * m, r = ps.arc.lR * m, s = ps.arc.lS * m;
             PointD centre = D(ps.pos);
-            bool fill = lControl & DRO_FILL, outline = lControl & DRO_OUTLINE;
             if (ps.area.open) {
                 std::vector<PointD> poly;
                 EllipsePolygon(centre, p, q, r, s, poly);
@@ -260,18 +259,13 @@ PM_API LONG GpiFullArc(HPS hps, LONG lControl, FIXED fxMultiplier) {
             } else {
                 std::vector<PointD> poly;
                 EllipsePolygon(centre, p, q, r, s, poly);
-                Edges edges = outline ? Edges::Excluded : Edges::Included;
+                Edges edges = (lControl & DRO_OUTLINE) ? Edges::Excluded : Edges::Included;
                 f = [&c, &t, poly, edges](const Paint& pt) {
                     FillFigures(c, t, {poly}, FillRule::Alternate, edges, pt);
                 };
                 o = [&c, &t, poly](const Paint& pt) { DrawPath(c, t, poly, true, pt); };
             }
-            if (fill && outline)
-                FillAndOutline(c, AreaPaint(ps), LinePaint(ps), f, o);
-            else if (fill)
-                f(AreaPaint(ps));
-            else
-                o(LinePaint(ps));
+            DrawClosed(c, ps, lControl, f, o);
             return GPI_OK;
         });
 }
@@ -308,31 +302,25 @@ PM_API LONG GpiPolyFillet(HPS hps, LONG lCount, const POINTL* aptl) {
 }
 
 PM_API BOOL GpiSetPattern(HPS hps, LONG lPatternSymbol) {
-    return BOOL(OnPS(
-        hps, "GpiSetPattern", [&] { return std::to_string(lPatternSymbol); }, FALSE,
-        [&](PresentationSpace& ps) {
-            if (!PatternFromSymbol(lPatternSymbol)) return FALSE;
-            ps.pattern = lPatternSymbol == PATSYM_DEFAULT ? PATSYM_SOLID : lPatternSymbol;
-            return TRUE;
-        }));
+    return BOOL(OnPS(hps, "GpiSetPattern", NumArg(lPatternSymbol), FALSE, [&](PresentationSpace& ps) {
+        if (!PatternFromSymbol(lPatternSymbol)) return false;
+        ps.pattern = lPatternSymbol == PATSYM_DEFAULT ? PATSYM_SOLID : lPatternSymbol;
+        return true;
+    }));
 }
 
 PM_API LONG GpiQueryPattern(HPS hps) {
-    SystemLock lock;
-    PresentationSpace* ps = Gpi().ps.find(hps);
-    return ps ? ps->pattern : GPI_ALTERROR;
+    return QueryPS(hps, LONG(GPI_ALTERROR), [](const PresentationSpace& ps) { return ps.pattern; });
 }
 
 PM_API BOOL GpiBeginArea(HPS hps, ULONG flOptions) {
-    return BOOL(OnPS(
-        hps, "GpiBeginArea", [&] { return std::to_string(flOptions); }, FALSE,
-        [&](PresentationSpace& ps) {
-            if (ps.area.open) return FALSE;
-            ps.area = AreaState{};
-            ps.area.open = true;
-            ps.area.flags = flOptions;
-            return TRUE;
-        }));
+    return BOOL(OnPS(hps, "GpiBeginArea", NumArg(flOptions), FALSE, [&](PresentationSpace& ps) {
+        if (ps.area.open) return false;
+        ps.area = AreaState{};
+        ps.area.open = true;
+        ps.area.flags = flOptions;
+        return true;
+    }));
 }
 
 PM_API LONG GpiEndArea(HPS hps) {
@@ -361,12 +349,7 @@ PM_API LONG GpiEndArea(HPS hps) {
 PM_API BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor) {
     return BOOL(OnPS(
         hps, "WinFillRect",
-        [&] {
-            return prcl ? std::to_string(prcl->xLeft) + "," + std::to_string(prcl->yBottom) + "," +
-                              std::to_string(prcl->xRight) + "," + std::to_string(prcl->yTop) + "," +
-                              std::to_string(lColor)
-                        : "null," + std::to_string(lColor);
-        },
+        [&] { return Rc(prcl) + "," + std::to_string(lColor); },
         FALSE,
         [&](PresentationSpace& ps) {
             auto rgb = ps.colors.resolve(lColor, ColorRole::Background);

@@ -154,10 +154,7 @@ PM_API SHORT WinDrawText(HPS hps, SHORT cchText, PCSZ lpchText, PRECTL prcl, LON
             char flags[16];
             std::snprintf(flags, sizeof flags, "0x%X", unsigned(rgfCmd));
             LONG n = cchText < 0 ? (lpchText ? LONG(std::strlen(lpchText)) : 0) : cchText;
-            std::string r = prcl ? std::to_string(prcl->xLeft) + "," + std::to_string(prcl->yBottom) + "," +
-                                       std::to_string(prcl->xRight) + "," + std::to_string(prcl->yTop)
-                                 : "null";
-            return FormatText(lpchText, n) + "," + r + "," + std::to_string(clrFore) + "," +
+            return FormatText(lpchText, n) + "," + Rc(prcl) + "," + std::to_string(clrFore) + "," +
                    std::to_string(clrBack) + "," + flags;
         },
         0,

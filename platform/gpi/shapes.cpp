@@ -95,13 +95,17 @@ void FillFigures(Canvas& c, const Target& t, const std::vector<std::vector<Point
 
 namespace {
 
+// Half the chord, along the a axis, of the ellipse with semi-axes a and b at
+// distance d (at most b) from its centre.
+double HalfChord(double a, double b, double d) { return a * std::sqrt(std::max(0.0, 1 - (d / b) * (d / b))); }
+
 // Half-width of the ellipse's row dy: the larger of the row's own extent and
 // the columns whose rounded height lands on this row, so the rows of a fill
 // reach every pixel of the outline.
 int64_t RowExtent(double a, double b, int64_t dy) {
     double ady = double(dy < 0 ? -dy : dy);
     if (b <= 0) return dy == 0 ? ClampCoord(a) : -1;
-    double w = ady <= b ? a * std::sqrt(std::max(0.0, 1 - (ady / b) * (ady / b))) : 0;
+    double w = ady <= b ? HalfChord(a, b, ady) : 0;
     int64_t ext = ClampCoord(w);
     if (ady >= 1) {
         double t = (ady - 0.5) / b;
@@ -124,8 +128,7 @@ void OutlineEllipse(Canvas& c, DevPoint ctr, double a, double b, const Paint& p)
     int64_t dyLo = std::max<int64_t>(-B, bx.y0 - ctr.row), dyHi = std::min<int64_t>(B, bx.y1 - 1 - ctr.row);
     for (int64_t dy = dyLo; dy <= dyHi; ++dy) {
         double ady = double(dy < 0 ? -dy : dy);
-        double w =
-            b > 0 && ady <= b ? a * std::sqrt(std::max(0.0, 1 - (ady / b) * (ady / b))) : (B == 0 ? a : 0);
+        double w = b > 0 && ady <= b ? HalfChord(a, b, ady) : (B == 0 ? a : 0);
         int64_t X = ClampCoord(w);
         put(ctr.x - X, ctr.row + dy);
         put(ctr.x + X, ctr.row + dy);
@@ -134,8 +137,7 @@ void OutlineEllipse(Canvas& c, DevPoint ctr, double a, double b, const Paint& p)
     int64_t dxLo = std::max<int64_t>(-A, bx.x0 - ctr.x), dxHi = std::min<int64_t>(A, bx.x1 - 1 - ctr.x);
     for (int64_t dx = dxLo; dx <= dxHi; ++dx) {
         double adx = double(dx < 0 ? -dx : dx);
-        double h =
-            a > 0 && adx <= a ? b * std::sqrt(std::max(0.0, 1 - (adx / a) * (adx / a))) : (A == 0 ? b : 0);
+        double h = a > 0 && adx <= a ? HalfChord(b, a, adx) : (A == 0 ? b : 0);
         int64_t Y = ClampCoord(h);
         put(ctr.x + dx, ctr.row - Y);
         put(ctr.x + dx, ctr.row + Y);

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/nodestructor.h"
+#include "core/nodestructor.h"
 #include "kernel/paths.h"
 #include "kernel/wildcard.h"
 #include "pm/dos.h"

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "core/lock.h"
-#include "kernel/nodestructor.h"
+#include "core/nodestructor.h"
 #include "kernel/paths.h"
 #include "pm/dos.h"
 

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <vector>
 
-#include "kernel/nodestructor.h"
+#include "core/nodestructor.h"
 #include "pm/dos.h"
 
 namespace zpm {

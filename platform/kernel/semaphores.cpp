@@ -14,8 +14,8 @@
 #include <string>
 
 #include "core/lock.h"
+#include "core/nodestructor.h"
 #include "core/park.h"
-#include "kernel/nodestructor.h"
 #include "kernel/semshared.h"
 #include "kernel/semword.h"
 #include "kernel/threadtable.h"

@@ -8,8 +8,8 @@
 #include <map>
 
 #include "core/lock.h"
+#include "core/nodestructor.h"
 #include "core/park.h"
-#include "kernel/nodestructor.h"
 
 namespace zpm {
 

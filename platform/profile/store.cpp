@@ -17,7 +17,7 @@
 #include <set>
 #include <string>
 
-#include "kernel/nodestructor.h"
+#include "core/nodestructor.h"
 
 namespace zpm {
 namespace {

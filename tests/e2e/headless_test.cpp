@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -183,6 +184,41 @@ TEST_F(HeadlessSaver, MainThreadAndMonitorRunInTheIdleClass) {
     EXPECT_EQ(idle.size(), 2u);
     EXPECT_NE(std::find(idle.begin(), idle.end(), std::to_string(pid)), idle.end()) << "the main thread";
 }
+
+// "PGMPATH" as a Linux path or as the platform's drive path (C: is "/",
+// components matched without regard to case).
+class HeadlessProgram : public HeadlessSaver, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HeadlessProgram, ConfiguredProgramRunsAtEveryActivation) {
+    std::string marker = dir.file("started");
+    std::string script = dir.file("locker.sh");
+    WriteFile(script, "#!/bin/sh\necho run >> '" + marker + "'\n");
+    chmod(script.c_str(), 0700);
+    std::string pgm = script;
+    if (GetParam()) {
+        pgm = "C:";
+        for (char c : script) pgm += c == '/' ? '\\' : char(std::toupper(static_cast<unsigned char>(c)));
+    }
+    std::vector<unsigned char> path(255, 0);
+    std::copy(pgm.begin(), pgm.end(), path.begin());
+    profile.set("PGMPATH", path);
+    profile.set("MISCOPTIONS", Le32(0x1 | 0x2 | 0x8));  // run it, clear, every activation
+    Start({"/N", "/T1"});
+    ASSERT_TRUE(WaitActive(true)) << Err();
+    EXPECT_TRUE(WaitFor([&] { return Count(ReadFile(marker), "\n") == 1; }, std::chrono::seconds(10)))
+        << pgm << " did not run\n"
+        << Err();
+    Say("moverel 2 2");
+    ASSERT_TRUE(WaitActive(false, 5));
+    ASSERT_TRUE(WaitActive(true));
+    EXPECT_TRUE(WaitFor([&] { return Count(ReadFile(marker), "\n") == 2; }, std::chrono::seconds(10)));
+    EXPECT_EQ(ReadFile(beeps), "") << "a program that starts gives no beeps";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, HeadlessProgram, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "PlatformPath" : "LinuxPath");
+                         });
 
 TEST_F(HeadlessSaver, ActivateCornerShowsAtOnceAndKeysDoNotEndIt) {
     Start({"/N", "/T30"});

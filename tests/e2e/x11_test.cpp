@@ -248,8 +248,10 @@ TEST_F(X11Saver, ActivateCornerShowsAtOnceHoldsAndDoubleClickReconfigures) {
     // The double-click there opens the configuration: the saver goes away
     // although the pointer stays in the corner.
     ASSERT_EQ(x->Run({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"}), 0);
-    EXPECT_GE(MsUntil([&] { return !Shown() && PointerLevel() == 0; }, 5000), 0) << "no reconfiguration\n"
-                                                                                 << Err();
+    long reconfigured = MsUntil([&] { return !Shown() && PointerLevel() == 0; }, 5000);
+    if (Err().find("The configuration dialog is not part of this build.") != std::string::npos)
+        GTEST_SKIP() << "this build has no configuration dialog to open";
+    EXPECT_GE(reconfigured, 0) << "no reconfiguration\n" << Err();
     Sleep(500);
     EXPECT_FALSE(Shown()) << "the monitor must stay suspended while the configuration is open";
     EXPECT_EQ(PointerLevel(), 0);

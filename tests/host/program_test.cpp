@@ -1,6 +1,7 @@
 // program_test.cpp — whole-program tests of build/bin/zeplo: the headless
 // driver, message boxes on stderr as "caption: text", a profile of its own
 // per test, the test module and a stand-in hook library on LIBPATH.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -606,3 +607,50 @@ TEST_F(ZeploProgram, CoversTheXScreenWithTheModulesDrawingAndGivesItBack) {
     // Hidden again: the desktop shows.
     EXPECT_TRUE(WaitFor([&] { return ReadRoot(x.display(), &root) && root.at(160, 100) == 0x804020; }));
 }
+
+struct SwapCase {
+    const char* what;
+    const char* replacement;  // file put in place of ZEPTMOD.DLL, nullptr = removed
+    std::string box;
+    int code;
+};
+
+class ModuleGoneAtReconfiguration : public ZeploDialogs, public ::testing::WithParamInterface<SwapCase> {};
+
+TEST_P(ModuleGoneAtReconfiguration, EndsWithTheBindResult) {
+    const SwapCase& c = GetParam();
+    std::string libs = dir.file("libs");
+    mkdir(libs.c_str(), 0700);
+    for (const char* f : {"ZEPHOOK.DLL", "ZEPTMOD.DLL", "ZEPNOCFG.DLL"})
+        WriteFile(libs + "/" + f, ReadFile(std::string(HOST_TEST_LIBDIR) + "/" + f));
+    env["LIBPATH"] = libs;
+    // The script is a FIFO, so the test can wait for the saver, swap the
+    // file, and only then send the double-click in the activate-now corner.
+    ASSERT_EQ(mkfifo(script.c_str(), 0600), 0);
+    Zeplo z({"/N", "/T0"}, env, errFile);
+    int fifo = open(script.c_str(), O_WRONLY);
+    ASSERT_GE(fifo, 0);
+    ASSERT_TRUE(WaitFor([&] { return logged("draw 1") || !z.running(); })) << z.err();
+    std::string target = libs + "/ZEPTMOD.DLL";
+    if (c.replacement) {
+        WriteFile(target + ".new", ReadFile(libs + "/" + c.replacement));
+        ASSERT_EQ(rename((target + ".new").c_str(), target.c_str()), 0);
+    } else {
+        ASSERT_EQ(unlink(target.c_str()), 0);
+    }
+    std::string lines = "move 0 479\ndblclick 1\nkey Escape\n";
+    ASSERT_EQ(write(fifo, lines.data(), lines.size()), ssize_t(lines.size()));
+    close(fifo);
+    Exit e = z.wait();
+    EXPECT_TRUE(e.exited);
+    EXPECT_EQ(e.code, c.code);
+    EXPECT_EQ(Count(z.err(), kFatal + c.box + " rc = " + std::to_string(c.code) + "\n"), 1) << z.err();
+    // Terminated for the reconfiguration; nothing ran after the failed bind.
+    EXPECT_EQ(WithoutPlainFrames(calls()), "init\ndraw 1\nterm\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ModuleGoneAtReconfiguration,
+    ::testing::Values(SwapCase{"no configuration entry", "ZEPNOCFG.DLL", "Can not load specified DLL", 127},
+                      SwapCase{"file removed", nullptr, "Zeplo! can not find ZEPTMOD.DLL", 2}),
+    [](const auto& info) { return NameOf(info.param.what); });

@@ -74,7 +74,9 @@ USHORT Checked(HWND dlg, USHORT id) {
     return SHORT1FROMMR(WinSendDlgItemMsg(dlg, id, BM_QUERYCHECK, MPVOID, MPVOID));
 }
 
-void Press(HWND dlg, USHORT id) { WinPostMsg(dlg, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0)); }
+void Press(HWND dlg, USHORT id) {
+    WinPostMsg(dlg, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+}
 
 class FlexDialog : public testing::TestWithParam<FlexKind> {
 protected:
@@ -83,9 +85,10 @@ protected:
         setenv("LIBPATH", dir ? dir : ".", 1);
         Platform::Get();
         static bool registered = false;
-        if (!registered) registered = WinRegisterClass(Platform::Get().hab, "FlexDialogHelper", HelperProc, 0, 0);
-        helper_ = WinCreateWindow(HWND_DESKTOP, "FlexDialogHelper", "", 0, 0, 0, 1, 1, 0, HWND_BOTTOM, 0, nullptr,
-                                  nullptr);
+        if (!registered)
+            registered = WinRegisterClass(Platform::Get().hab, "FlexDialogHelper", HelperProc, 0, 0);
+        helper_ = WinCreateWindow(HWND_DESKTOP, "FlexDialogHelper", "", 0, 0, 0, 1, 1, 0, HWND_BOTTOM, 0,
+                                  nullptr, nullptr);
         ASSERT_NE(helper_, 0u);
         ASSERT_EQ(DosLoadModule(nullptr, 0, GetParam().module, &hmod_), 0);
         g_idNumLines = GetParam().idNumLines;

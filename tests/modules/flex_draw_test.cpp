@@ -31,8 +31,8 @@ TEST_P(FlexDraw, FirstFrameFromInitialGeneratorState) {
           "GpiSetColor(-1)", "GpiMove(0,0)", "GpiSetArcParams(0,0,0,0)", "GpiFullArc(2,1)"}},
         {Figure::Box,
          {"GpiSetColor(10)", "GpiMove(40,225)", "GpiLine(578,225)", "GpiLine(578,102)", "GpiLine(40,102)",
-          "GpiLine(40,225)", "GpiSetColor(-1)", "GpiMove(0,0)", "GpiLine(0,0)", "GpiLine(0,0)", "GpiLine(0,0)",
-          "GpiLine(0,0)"}},
+          "GpiLine(40,225)", "GpiSetColor(-1)", "GpiMove(0,0)", "GpiLine(0,0)", "GpiLine(0,0)",
+          "GpiLine(0,0)", "GpiLine(0,0)"}},
     };
     LoadedFlex m(GetParam());
     ASSERT_TRUE(m.ok());
@@ -94,9 +94,9 @@ TEST_P(FlexTrail, EraseFollowsTheHistory) {
 
 INSTANTIATE_TEST_SUITE_P(Lengths, FlexTrail,
                          testing::Combine(testing::ValuesIn(kKinds),
-                                          testing::Values(TrailCase{0, 1000}, TrailCase{1, 1}, TrailCase{7, 7},
-                                                          TrailCase{1000, 1000}, TrailCase{1001, 1000},
-                                                          TrailCase{65535, 1000})),
+                                          testing::Values(TrailCase{0, 1000}, TrailCase{1, 1},
+                                                          TrailCase{7, 7}, TrailCase{1000, 1000},
+                                                          TrailCase{1001, 1000}, TrailCase{65535, 1000})),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).module) + "_" +
                                     std::to_string(std::get<1>(info.param).stored);
@@ -158,7 +158,8 @@ TEST_P(FlexDraw, RandomFlagChangesNothing) {
         m.Init(w.hwnd);
         const USHORT extra = run ? DF_RANDOM : 0;
         for (int k = 1; k <= 300; ++k)
-            runs[run].push_back(DrawFrame(m, w.hwnd, USHORT((k == 1 || k == 150 ? DF_FIRSTFRAME : 0) | extra)).all);
+            runs[run].push_back(
+                DrawFrame(m, w.hwnd, USHORT((k == 1 || k == 150 ? DF_FIRSTFRAME : 0) | extra)).all);
     }
     EXPECT_EQ(runs[0], runs[1]);
 }
@@ -174,7 +175,8 @@ TEST_P(FlexDraw, EdgeValueStaysOnlyBeyondBounces) {
     m.Init(w.hwnd);
     std::vector<Pt> p1s, p2s;
     for (int k = 1; k <= 44; ++k) {
-        const auto [p1, p2] = PointsOf(GetParam().figure, DrawFrame(m, w.hwnd, k == 1 ? DF_FIRSTFRAME : 0).drawn);
+        const auto [p1, p2] =
+            PointsOf(GetParam().figure, DrawFrame(m, w.hwnd, k == 1 ? DF_FIRSTFRAME : 0).drawn);
         p1s.push_back(p1);
         p2s.push_back(p2);
     }
@@ -194,7 +196,9 @@ struct SlopeCase {
     USHORT randomize;
     USHORT before;
 };
-void PrintTo(const SlopeCase& c, std::ostream* os) { *os << "randomize " << c.randomize << " before " << c.before; }
+void PrintTo(const SlopeCase& c, std::ostream* os) {
+    *os << "randomize " << c.randomize << " before " << c.before;
+}
 
 class FlexSlopes : public testing::TestWithParam<std::tuple<FlexKind, SlopeCase>> {
 protected:
@@ -247,8 +251,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, FlexSlopes,
                                                           SlopeCase{1, 4}, SlopeCase{7, 9})),
                          [](const auto& info) {
                              const auto& c = std::get<1>(info.param);
-                             return std::string(std::get<0>(info.param).module) + "_r" + std::to_string(c.randomize) +
-                                    "_b" + std::to_string(c.before);
+                             return std::string(std::get<0>(info.param).module) + "_r" +
+                                    std::to_string(c.randomize) + "_b" + std::to_string(c.before);
                          });
 
 // The exported slope generator draws four non-zero slopes from -6 to 5.

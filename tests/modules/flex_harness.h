@@ -34,14 +34,14 @@ struct FlexKind {
 };
 
 inline const FlexKind kKinds[] = {
-    {"ZEPQIX", "Flex", "Standard Straight-Line Flex for Zeplo!", "ZEPQIX", 256, "Qix Configuration", 261, 262, 265,
-     263, 264, "QIXDLGPROC", Figure::Line},
-    {"ZEPTRQX", "Triangle Flex", "Triangle Flex for Zeplo! v2.0", "ZEPTRI", 2001, "Qix Triangle Configuration", 291,
-     292, 295, 293, 294, "TRIDLGPROC", Figure::Triangle},
-    {"ZEPOVQX", "Oval Flex", "Oval Flex for Zeplo! v2.0", "ZEPOVAL", 2002, "Qix Oval Configuration", 300, 301, 304,
-     302, 303, "OVALDLGPROC", Figure::Oval},
-    {"ZEPBXQX", "Box Flex", "Box Flex for Zeplo!", "ZEPBOX", 2000, "QixBox Configuration", 283, 282, 281, 285, 284,
-     "BOXDLGPROC", Figure::Box},
+    {"ZEPQIX", "Flex", "Standard Straight-Line Flex for Zeplo!", "ZEPQIX", 256, "Qix Configuration", 261, 262,
+     265, 263, 264, "QIXDLGPROC", Figure::Line},
+    {"ZEPTRQX", "Triangle Flex", "Triangle Flex for Zeplo! v2.0", "ZEPTRI", 2001,
+     "Qix Triangle Configuration", 291, 292, 295, 293, 294, "TRIDLGPROC", Figure::Triangle},
+    {"ZEPOVQX", "Oval Flex", "Oval Flex for Zeplo! v2.0", "ZEPOVAL", 2002, "Qix Oval Configuration", 300, 301,
+     304, 302, 303, "OVALDLGPROC", Figure::Oval},
+    {"ZEPBXQX", "Box Flex", "Box Flex for Zeplo!", "ZEPBOX", 2000, "QixBox Configuration", 283, 282, 281, 285,
+     284, "BOXDLGPROC", Figure::Box},
 };
 
 inline std::string DllPath(const char* module) {
@@ -136,8 +136,8 @@ class SaverWindow {
 public:
     SaverWindow(SHORT x, SHORT y, SHORT cx, SHORT cy) {
         Platform::Get();
-        hwnd = WinCreateWindow(HWND_DESKTOP, "FlexTestSaver", "", WS_VISIBLE, x, y, cx, cy, 0, HWND_TOP, 0, nullptr,
-                               nullptr);
+        hwnd = WinCreateWindow(HWND_DESKTOP, "FlexTestSaver", "", WS_VISIBLE, x, y, cx, cy, 0, HWND_TOP, 0,
+                               nullptr, nullptr);
     }
     ~SaverWindow() {
         if (hwnd) WinDestroyWindow(hwnd);
@@ -187,10 +187,10 @@ inline std::vector<BYTE> StoredRecord(const FlexKind& kind) {
 
 // One frame as journal texts, split into the new figure and the erase.
 struct Frame {
-    std::string color;                 // "GpiSetColor(10)"
-    std::vector<std::string> drawn;    // the new figure's calls
-    std::string eraseColor;            // "GpiSetColor(-1)"
-    std::vector<std::string> erased;   // the old figure's calls
+    std::string color;                // "GpiSetColor(10)"
+    std::vector<std::string> drawn;   // the new figure's calls
+    std::string eraseColor;           // "GpiSetColor(-1)"
+    std::vector<std::string> erased;  // the old figure's calls
     std::vector<std::string> all;
 };
 
@@ -238,17 +238,17 @@ inline Pt PointOf(const std::string& call) {
 // p1 and p2 of a drawn figure, read back from its calls.
 inline std::pair<Pt, Pt> PointsOf(Figure figure, const std::vector<std::string>& calls) {
     switch (figure) {
-    case Figure::Line:
-        return {PointOf(calls.at(0)), PointOf(calls.at(1))};
-    case Figure::Triangle:
-    case Figure::Box:
-        return {PointOf(calls.at(0)), Pt{PointOf(calls.at(1)).x, PointOf(calls.at(2)).y}};
-    case Figure::Oval: {
-        const Pt p2 = PointOf(calls.at(0));
-        long p = 0, q = 0;
-        std::sscanf(calls.at(1).c_str(), "GpiSetArcParams(%ld,%ld", &p, &q);
-        return {Pt{p2.x + SHORT(ULONG(p) >> 16), p2.y + SHORT(ULONG(q) >> 16)}, p2};
-    }
+        case Figure::Line:
+            return {PointOf(calls.at(0)), PointOf(calls.at(1))};
+        case Figure::Triangle:
+        case Figure::Box:
+            return {PointOf(calls.at(0)), Pt{PointOf(calls.at(1)).x, PointOf(calls.at(2)).y}};
+        case Figure::Oval: {
+            const Pt p2 = PointOf(calls.at(0));
+            long p = 0, q = 0;
+            std::sscanf(calls.at(1).c_str(), "GpiSetArcParams(%ld,%ld", &p, &q);
+            return {Pt{p2.x + SHORT(ULONG(p) >> 16), p2.y + SHORT(ULONG(q) >> 16)}, p2};
+        }
     }
     return {};
 }
@@ -256,14 +256,14 @@ inline std::pair<Pt, Pt> PointsOf(Figure figure, const std::vector<std::string>&
 // The calls of a figure drawn through two cleared (0,0) points.
 inline std::vector<std::string> ZeroFigure(Figure figure) {
     switch (figure) {
-    case Figure::Line:
-        return {"GpiMove(0,0)", "GpiLine(0,0)"};
-    case Figure::Triangle:
-        return {"GpiMove(0,0)", "GpiLine(0,0)", "GpiLine(0,0)", "GpiLine(0,0)"};
-    case Figure::Oval:
-        return {"GpiMove(0,0)", "GpiSetArcParams(0,0,0,0)", "GpiFullArc(2,1)"};
-    case Figure::Box:
-        return {"GpiMove(0,0)", "GpiLine(0,0)", "GpiLine(0,0)", "GpiLine(0,0)", "GpiLine(0,0)"};
+        case Figure::Line:
+            return {"GpiMove(0,0)", "GpiLine(0,0)"};
+        case Figure::Triangle:
+            return {"GpiMove(0,0)", "GpiLine(0,0)", "GpiLine(0,0)", "GpiLine(0,0)"};
+        case Figure::Oval:
+            return {"GpiMove(0,0)", "GpiSetArcParams(0,0,0,0)", "GpiFullArc(2,1)"};
+        case Figure::Box:
+            return {"GpiMove(0,0)", "GpiLine(0,0)", "GpiLine(0,0)", "GpiLine(0,0)", "GpiLine(0,0)"};
     }
     return {};
 }

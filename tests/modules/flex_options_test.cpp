@@ -2,6 +2,7 @@
 // options record (read at init, written whole at term), the name and erase
 // queries without init, the description and the dialog template they carry.
 #include <filesystem>
+#include <memory>
 
 #include "flex_harness.h"
 
@@ -36,8 +37,8 @@ TEST_P(FlexContract, DefaultTrailIsHundredFigures) {
 // A record is read as it is and written back as it is: no range checks
 // happen before drawing starts (numLines 0 stays 0 without a draw).
 TEST_P(FlexContract, RecordRoundTripsUnchanged) {
-    const std::vector<std::vector<BYTE>> records = {
-        Record(5, 0, 0, 1), Record(1000, 65535, 65535, 65535), Record(0, 1, 2, 3), Record(2000, 7, 8, 0)};
+    const std::vector<std::vector<BYTE>> records = {Record(5, 0, 0, 1), Record(1000, 65535, 65535, 65535),
+                                                    Record(0, 1, 2, 3), Record(2000, 7, 8, 0)};
     for (const auto& rec : records) {
         FreshProfile fresh;
         ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, GetParam().app, "OPTIONS", rec.data(), 8));
@@ -142,6 +143,32 @@ TEST_P(FlexContract, DialogTemplate) {
     EXPECT_NE(dlg->pItems[11].flStyle & BS_DEFAULT, 0u);
     EXPECT_EQ(dlg->pItems[7].flStyle & 0xF, ULONG(BS_AUTORADIOBUTTON));
     dlclose(h);
+}
+
+// The four modules share no data: loaded together, each keeps its own name,
+// generator and colour index.
+TEST(FlexTogether, ModulesLoadedTogetherKeepTheirOwnState) {
+    FreshProfile profile;
+    std::vector<std::unique_ptr<LoadedFlex>> all;
+    for (const FlexKind& k : kKinds) {
+        all.push_back(std::make_unique<LoadedFlex>(k));
+        ASSERT_TRUE(all.back()->ok());
+    }
+    SaverWindow w(0, 0, 640, 480);
+    for (auto& m : all) m->Init(w.hwnd);
+    for (int k = 1; k <= 60; ++k) DrawFrame(*all[0], w.hwnd, k == 1 ? DF_FIRSTFRAME : 0);
+    EXPECT_EQ(*all[0]->curColor, 1);
+    for (size_t i = 0; i < all.size(); ++i) {
+        PSZ name = nullptr;
+        all[i]->queryName(&name);
+        EXPECT_STREQ(name, kKinds[i].displayName);
+        if (i > 0) {
+            EXPECT_EQ(*all[i]->curColor, 0);
+            // Its first frame still comes from its own generator's first values.
+            EXPECT_EQ(PointsOf(kKinds[i].figure, DrawFrame(*all[i], w.hwnd, DF_FIRSTFRAME).drawn).first,
+                      (Pt{40, 225}));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, FlexContract, testing::ValuesIn(kKinds), KindName);

@@ -1,7 +1,7 @@
 // preview_test.cpp — zeplo-preview as a user runs it: real module files,
 // real pictures, and clear messages for what cannot work.
-#include <gtest/gtest.h>
 #include <gif_lib.h>
+#include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
 
@@ -78,8 +78,8 @@ size_t LitPixels(const Png& p) {
 }
 
 TEST_F(Preview, RendersAModuleToPngAndGif) {
-    const RunResult r = Run("--module ZEPQIX --frames 400 --size 160x120 --png '" + Path("qix.png") + "' --gif '" +
-                            Path("qix.gif") + "' --every 50");
+    const RunResult r = Run("--module ZEPQIX --frames 400 --size 160x120 --png '" + Path("qix.png") +
+                            "' --gif '" + Path("qix.gif") + "' --every 50 --fps 30");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     Png png;
     ASSERT_TRUE(ReadPng(Path("qix.png"), png));
@@ -122,8 +122,8 @@ TEST_F(Preview, UsesAndUpdatesTheGivenProfile) {
         std::ofstream out(ini);
         out << "[ZEPTRI]\nOPTIONS=0000F40132000000\n";  // numLines 0
     }
-    const RunResult r = Run("--module ZEPTRQX --frames 5 --size 64x48 --png '" + Path("t.png") + "' --profile '" +
-                            ini + "'");
+    const RunResult r =
+        Run("--module ZEPTRQX --frames 5 --size 64x48 --png '" + Path("t.png") + "' --profile '" + ini + "'");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::ifstream in(ini);
     std::stringstream ss;
@@ -167,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadCase{"NoSuchModule", "--module ZEPNONE --png {dir}/out.png", 1,
                 "cannot find module ZEPNONE: no ZEPNONE.DLL in LIBPATH"},
-        BadCase{"NotALibrary", "--module {dir}/JUNK.DLL --png {dir}/out.png", 1, "JUNK.DLL is not a loadable module"},
+        BadCase{"NotALibrary", "--module {dir}/JUNK.DLL --png {dir}/out.png", 1,
+                "JUNK.DLL is not a loadable module"},
         BadCase{"MissingFile", "--module {dir}/NONE.DLL --png {dir}/out.png", 1, "cannot find module file"},
         BadCase{"NotAGraphicsModule", "--module {lib}/libzeplo-pm.so --png {dir}/out.png", 1,
                 "libzeplo-pm.so is not a graphics module: it has no ZEPLODRAWPROC"},
@@ -179,6 +180,64 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NoOutput", "--module ZEPQIX", 2, "nothing to do"},
         BadCase{"WindowWithoutDisplay", "--window", 1, "DISPLAY is not set"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The algorithm path, through a stand-in draw library: the number and the
+// parameter reach its draw call, the reset flag comes on the first call only,
+// and its erase flag decides between a black start and the screen as it is.
+bool WriteRgbPng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgb) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = png_uint_32(w);
+    img.height = png_uint_32(h);
+    img.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&img, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+}
+
+uint32_t PixelAt(const Png& p, int x, int rowFromTop) {
+    const size_t i = (size_t(rowFromTop) * size_t(p.width) + size_t(x)) * 3;
+    return uint32_t(p.rgb[i]) << 16 | uint32_t(p.rgb[i + 1]) << 8 | p.rgb[i + 2];
+}
+
+TEST_F(Preview, AlgorithmByNumberWithItsParameter) {
+    const RunResult r =
+        Run(std::string("--module ") + FAKE_DRAW_DLL +
+            " --algorithm 0 --param 2 --frames 3 --size 32x24 --png '" + Path("alg.png") + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Png png;
+    ASSERT_TRUE(ReadPng(Path("alg.png"), png));
+    ASSERT_EQ(png.width, 32);
+    const uint32_t lineColour = PixelAt(png, 5, 23 - 5);
+    EXPECT_NE(lineColour, 0u) << "the line in colour 2";
+    EXPECT_NE(lineColour, 0xFFFFFFu) << "white means the reset flag came wrong";
+    EXPECT_EQ(PixelAt(png, 20, 23 - 5), 0u) << "the rest was cleared to black";
+}
+
+TEST_F(Preview, AlgorithmThatKeepsTheScreenDrawsOverTheBackground) {
+    const int w = 32, h = 24;
+    std::vector<uint8_t> rgb(size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgb[(size_t(y) * w + x) * 3];
+            p[0] = uint8_t(x * 8);
+            p[1] = uint8_t(y * 10);
+            p[2] = 0x80;
+        }
+    ASSERT_TRUE(WriteRgbPng(Path("bg.png"), w, h, rgb));
+    const RunResult r = Run(std::string("--module ") + FAKE_DRAW_DLL +
+                            " --algorithm 1 --frames 3 --size 32x24 --background '" + Path("bg.png") +
+                            "' --png '" + Path("keep.png") + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Png png;
+    ASSERT_TRUE(ReadPng(Path("keep.png"), png));
+    EXPECT_EQ(png.rgb, rgb) << "the picture stays as the screen the algorithm draws over";
+}
+
+TEST_F(Preview, AlgorithmNumberOutsideTheLibrary) {
+    const RunResult r =
+        Run(std::string("--module ") + FAKE_DRAW_DLL + " --algorithm 5 --png '" + Path("x.png") + "'");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("has 2 algorithms; there is no number 5"), std::string::npos) << r.err;
+}
 
 TEST_F(Preview, HelpShowsUsage) {
     const std::string out = Path("help.txt");

@@ -139,6 +139,21 @@ TEST_F(WinInputTest, MessagePositionAndTimeAreThoseOfTheMessageRetrieved) {
     EXPECT_EQ(ptr.y, 70);
 }
 
+TEST_F(WinInputTest, SetPointerPosMovesWhereTheNextEventHappens) {
+    ASSERT_TRUE(WinSetPointerPos(HWND_DESKTOP, 33, 44));
+    POINTL p;
+    ASSERT_TRUE(WinQueryPointerPos(HWND_DESKTOP, &p));
+    EXPECT_EQ(p.x, 33);
+    EXPECT_EQ(p.y, 44);
+    ZpmTestInjectButton(1, TRUE);
+    ZpmTestInjectButton(1, FALSE);
+    ASSERT_TRUE(ZpmTestWaitIdle());
+    std::vector<HookRow> rows = TakeHookRows();
+    ASSERT_EQ(rows.size(), 2u);  // a warp is not input
+    EXPECT_EQ(rows[0].x, 33);
+    EXPECT_EQ(rows[0].y, 44);
+}
+
 TEST_F(WinInputTest, KeysGoToTheFocusWithShiftStateFlags) {
     HWND a = make(HWND_DESKTOP, 0, 0, 10, 10);
     HWND b = make(HWND_DESKTOP, 500, 500, 10, 10);

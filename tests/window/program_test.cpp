@@ -59,9 +59,9 @@ public:
         EXPECT_EQ(system(("rm -rf " + dir_ + " && mkdir -p " + dir_).c_str()), 0);
     }
     std::string file(const std::string& name) const { return dir_ + name; }
-    Outcome run(const std::string& script) {
+    Outcome run(const std::string& script, const std::string& screen = "640x480") {
         std::ofstream(file("input.txt")) << script;
-        return RunProgram(CLICKDEMO, {"ZPM_DRIVER=headless", "DISPLAY=", "ZPM_SCREEN=640x480",
+        return RunProgram(CLICKDEMO, {"ZPM_DRIVER=headless", "DISPLAY=", "ZPM_SCREEN=" + screen,
                                       "ZPM_INPUT=" + file("input.txt"), "ZPM_SNAPSHOT_AT_EXIT=" + file("exit.png"),
                                       "ZPM_BEEP_LOG=" + file("beeps.log"),
                                       "ZPM_POINTER_SHM=/zeplo-test-" + std::to_string(getpid()) + "-demo"});
@@ -141,6 +141,24 @@ TEST(WinWholeProgram, ABadScriptLineIsReportedAndSkipped) {
     wintest::Picture p;
     ASSERT_TRUE(wintest::ReadPng(demo.file("a.png"), &p));
     EXPECT_EQ(p.at(200, 200), 0xFF0000u);  // the lines after it still ran
+}
+
+TEST(WinWholeProgram, ScreenSizeComesFromTheEnvironmentWithASaneFallback) {
+    struct Case {
+        const char* screen;
+        int w, h;
+    } cases[] = {{"320x200", 320, 200}, {"12x", 1024, 768}, {"0x0", 1024, 768}, {"99999x5", 1024, 768}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        Demo demo;
+        Outcome r = demo.run("quit\n", c.screen);
+        ASSERT_TRUE(r.exited);
+        EXPECT_EQ(r.code, 0);
+        wintest::Picture p;
+        ASSERT_TRUE(wintest::ReadPng(demo.file("exit.png"), &p));
+        EXPECT_EQ(p.w, c.w);
+        EXPECT_EQ(p.h, c.h);
+    }
 }
 
 }  // namespace

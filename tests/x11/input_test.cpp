@@ -7,7 +7,7 @@
 namespace {
 
 using namespace zpmtest;
-using X11Input = X11Fixture;
+using X11DriverInput = X11Fixture;
 
 bool ForWindows(const InputEvent& e) { return e.toWindows && !e.toHooks; }
 bool ForHooks(const InputEvent& e) { return e.toHooks && !e.toWindows; }
@@ -15,7 +15,7 @@ bool ForHooks(const InputEvent& e) { return e.toHooks && !e.toWindows; }
 // Platform y of an X row.
 int32_t Up(int row) { return kH - 1 - row; }
 
-TEST_F(X11Input, PointerAndButtonsOnTheSaverWindow) {
+TEST_F(X11DriverInput, PointerAndButtonsOnTheSaverWindow) {
     showSaver(0);
     placePointer(100, 200);
     ASSERT_EQ(RunTool({"xdotool", "mousemove_relative", "--sync", "5", "7"}), 0);
@@ -48,7 +48,7 @@ TEST_F(X11Input, PointerAndButtonsOnTheSaverWindow) {
     }
 }
 
-TEST_F(X11Input, KeysOnTheFocusedWindowCarryCharacterAndVirtualKey) {
+TEST_F(X11DriverInput, KeysOnTheFocusedWindowCarryCharacterAndVirtualKey) {
     showSaver(0);
     driver_->topLevelFocused(kSaver);
     placePointer(10, 10);
@@ -83,7 +83,7 @@ TEST_F(X11Input, KeysOnTheFocusedWindowCarryCharacterAndVirtualKey) {
     }
 }
 
-TEST_F(X11Input, InputOverAnotherApplicationReachesOnlyTheHooks) {
+TEST_F(X11DriverInput, InputOverAnotherApplicationReachesOnlyTheHooks) {
     peer_.openWindow(300, 200, 300, 300, 0x00ff00);
     XSetInputFocus(peer_.display(), peer_.stacking().back(), RevertToPointerRoot, CurrentTime);
     XSync(peer_.display(), False);
@@ -119,7 +119,7 @@ TEST_F(X11Input, InputOverAnotherApplicationReachesOnlyTheHooks) {
     }
 }
 
-TEST_F(X11Input, MotionBurstEndsAtTheFinalPosition) {
+TEST_F(X11DriverInput, MotionBurstEndsAtTheFinalPosition) {
     placePointer(200, 200);
     std::vector<std::string> burst = {"xdotool"};
     for (int i = 0; i < 40; ++i) burst.insert(burst.end(), {"mousemove_relative", "--sync", "2", "1"});
@@ -137,7 +137,7 @@ TEST_F(X11Input, MotionBurstEndsAtTheFinalPosition) {
     }
 }
 
-TEST_F(X11Input, WarpReachesNoHookButMovesThePointer) {
+TEST_F(X11DriverInput, WarpReachesNoHookButMovesThePointer) {
     placePointer(50, 50);
     driver_->setPointerPos(300, 400);
     int32_t x = 0, y = 0;
@@ -153,7 +153,7 @@ TEST_F(X11Input, WarpReachesNoHookButMovesThePointer) {
     EXPECT_EQ(y, Up(20));
 }
 
-TEST_F(X11Input, HeldKeyRepeatsForTheHooksUntilReleased) {
+TEST_F(X11DriverInput, HeldKeyRepeatsForTheHooksUntilReleased) {
     placePointer(10, 10);
     ASSERT_EQ(RunTool({"xdotool", "keydown", "x"}), 0);
     std::vector<InputEvent> seen;
@@ -174,7 +174,7 @@ TEST_F(X11Input, HeldKeyRepeatsForTheHooksUntilReleased) {
         EXPECT_NE(e.kind, Kind::KeyRepeat) << "a repeat after the release";
 }
 
-TEST_F(X11Input, KeyStateFollowsTheRealKeyboard) {
+TEST_F(X11DriverInput, KeyStateFollowsTheRealKeyboard) {
     struct StateCase {
         const char* key;
         uint16_t vkey;
@@ -194,7 +194,7 @@ TEST_F(X11Input, KeyStateFollowsTheRealKeyboard) {
     EXPECT_EQ(driver_->keyState(VK_CAPSLOCK) & 1, before);
 }
 
-TEST_F(X11Input, ButtonStateFollowsTheRealPointer) {
+TEST_F(X11DriverInput, ButtonStateFollowsTheRealPointer) {
     ASSERT_EQ(RunTool({"xdotool", "mousedown", "3"}), 0);
     EXPECT_NE(driver_->keyState(VK_BUTTON2) & 0x8000, 0);
     EXPECT_EQ(driver_->keyState(VK_BUTTON1) & 0x8000, 0);
@@ -207,9 +207,9 @@ TEST_F(X11Input, ButtonStateFollowsTheRealPointer) {
 namespace {
 
 using namespace zpmtest;
-using X11Focus = X11Fixture;
+using X11DriverFocus = X11Fixture;
 
-TEST_F(X11Focus, TheSaverGivesTheKeyboardBackWhenItHides) {
+TEST_F(X11DriverFocus, TheSaverGivesTheKeyboardBackWhenItHides) {
     Window app = peer_.openWindow(100, 100, 200, 200, 0x00ff00);
     XSetInputFocus(peer_.display(), app, RevertToPointerRoot, CurrentTime);
     XSync(peer_.display(), False);

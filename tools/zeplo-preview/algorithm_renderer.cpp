@@ -37,11 +37,12 @@ public:
         PSZ names = nullptr;
         queryGraphics(&count, &names);
         if (algorithm_ >= count) {
-            error = ModuleFileName(module_) + " has " + std::to_string(count) + " algorithms; there is no number " +
-                    std::to_string(algorithm_);
+            error = ModuleFileName(module_) + " has " + std::to_string(count) +
+                    " algorithms; there is no number " + std::to_string(algorithm_);
             return false;
         }
-        if (names) name_.assign(names + kNameSlot * algorithm_, strnlen(names + kNameSlot * algorithm_, kNameSlot));
+        if (names)
+            name_.assign(names + kNameSlot * algorithm_, strnlen(names + kNameSlot * algorithm_, kNameSlot));
         return true;
     }
 

@@ -31,7 +31,7 @@ const char kUsage[] =
     "  --profile PATH    user profile to read and write (default: a throw-away one)\n"
     "  --background FILE PNG shown first when the module draws over the screen\n"
     "  --window          show it live in an X11 window (needs DISPLAY)\n"
-    "  --fps N           frames per second for --window (default ZEPLO_FPS or 30;\n"
+    "  --fps N           frames per second for --window (default ZEPLO_FPS or 60;\n"
     "                    0 = as fast as possible); also sets the GIF's pace\n"
     "  --help            this text\n";
 

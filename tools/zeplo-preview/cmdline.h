@@ -12,18 +12,18 @@ struct PreviewOptions {
     Source source = Source::Module;
     std::string module = "ZEPQIX";  // name searched in LIBPATH, or a path to NAME.DLL
     bool moduleGiven = false;
-    long algorithm = 0;               // with Source::Algorithm
+    long algorithm = 0;  // with Source::Algorithm
     long param = 0;
     long frames = 3000;
     bool framesGiven = false;
     int width = 640, height = 480;
-    std::string png;                  // empty = none
+    std::string png;  // empty = none
     std::string gif;
-    long every = 10;                  // GIF: every k-th frame
-    std::string profile;              // empty = a throw-away profile
-    std::string background;           // PNG shown under a module that draws over the screen
-    bool window = false;              // live on X11
-    std::optional<long> fps;          // default ZEPLO_FPS, else 30
+    long every = 10;          // GIF: every k-th frame
+    std::string profile;      // empty = a throw-away profile
+    std::string background;   // PNG shown under a module that draws over the screen
+    bool window = false;      // live on X11
+    std::optional<long> fps;  // default ZEPLO_FPS, else 60
     bool help = false;
 };
 

@@ -1,8 +1,7 @@
 // gif_file.cpp — the animated GIF writer (giflib), streaming: one frame in
 // memory at a time, looping forever.
-#include <gif_lib.h>
-
 #include <fcntl.h>
+#include <gif_lib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -122,10 +121,11 @@ bool GifWriter::add(const Image& frame, std::string& error) {
             const uint32_t p = frame.at(x, y);
             if (p != lastRgb) {  // long runs of one colour are the rule
                 lastRgb = p;
-                lastIndex = GifPixelType(exact ? index[p]
-                                               : (CubeLevel(p >> 16 & 0xff, kCubeR) * kCubeG +
-                                                  CubeLevel(p >> 8 & 0xff, kCubeG)) * kCubeB +
-                                                     CubeLevel(p & 0xff, kCubeB));
+                lastIndex = GifPixelType(
+                    exact ? index[p]
+                          : (CubeLevel(p >> 16 & 0xff, kCubeR) * kCubeG + CubeLevel(p >> 8 & 0xff, kCubeG)) *
+                                    kCubeB +
+                                CubeLevel(p & 0xff, kCubeB));
             }
             s.line[size_t(x)] = lastIndex;
         }

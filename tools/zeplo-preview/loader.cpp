@@ -16,18 +16,18 @@ bool LoadLibraryModule(const std::string& name, HMODULE& hmod, std::string& erro
     const USHORT rc = DosLoadModule(failName, sizeof failName, name.c_str(), &hmod);
     if (rc == 0) return true;
     switch (rc) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        error = "cannot find module " + name + ": no " + ModuleFileName(name) + " in LIBPATH";
-        break;
-    case ERROR_BAD_FORMAT:
-    case ERROR_BAD_EXE_FORMAT:
-    case ERROR_INVALID_MODULETYPE:
-        error = ModuleFileName(name) + " is not a loadable module";
-        break;
-    default:
-        error = "cannot load module " + name;
-        break;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            error = "cannot find module " + name + ": no " + ModuleFileName(name) + " in LIBPATH";
+            break;
+        case ERROR_BAD_FORMAT:
+        case ERROR_BAD_EXE_FORMAT:
+        case ERROR_INVALID_MODULETYPE:
+            error = ModuleFileName(name) + " is not a loadable module";
+            break;
+        default:
+            error = "cannot load module " + name;
+            break;
     }
     if (failName[0] && name != failName) error += std::string(" (") + failName + ")";
     error += ", rc = " + std::to_string(rc);

@@ -23,6 +23,9 @@ int Fail(const std::string& message, int code = 1) {
     return code;
 }
 
+// The saver's own default pace (the host's activation monitor uses the same).
+constexpr long kDefaultFramesPerSecond = 60;
+
 long FramesPerSecond(const PreviewOptions& o) {
     if (o.fps) return *o.fps;
     if (const char* env = std::getenv("ZEPLO_FPS"); env && *env) {
@@ -31,15 +34,19 @@ long FramesPerSecond(const PreviewOptions& o) {
         if (*end == '\0' && v >= 0 && v <= 1000) return v;
         std::fprintf(stderr, "zeplo-preview: ignoring ZEPLO_FPS=%s (expected 0 to 1000)\n", env);
     }
-    return 30;
+    return kDefaultFramesPerSecond;
 }
 
 const char* StatusText(BYTE status) {
     switch (status) {
-    case 1: return "Bitmap not found in DLL";
-    case 2: return "Can't load resource DLL. Not in LIBPATH";
-    case 3: return "Can't create bitmap HPS";
-    default: return nullptr;
+        case 1:
+            return "Bitmap not found in DLL";
+        case 2:
+            return "Can't load resource DLL. Not in LIBPATH";
+        case 3:
+            return "Can't create bitmap HPS";
+        default:
+            return nullptr;
     }
 }
 
@@ -61,7 +68,8 @@ int main(int argc, char** argv) {
     Environment environment;
     if (!environment.prepare(options, error)) return Fail(error);
 
-    auto renderer = options.source == Source::Module ? MakeModuleRenderer(options) : MakeAlgorithmRenderer(options);
+    auto renderer =
+        options.source == Source::Module ? MakeModuleRenderer(options) : MakeAlgorithmRenderer(options);
     if (!renderer->open(error)) return Fail(error);
 
     Stage stage;
@@ -70,7 +78,7 @@ int main(int argc, char** argv) {
 
     GifWriter gif;
     if (!options.gif.empty()) {
-        const long pace = fps > 0 ? fps : 30;
+        const long pace = fps > 0 ? fps : kDefaultFramesPerSecond;
         const int delay = int(std::max(2L, (options.every * 100 + pace / 2) / pace));
         const Image first = stage.capture();
         if (!gif.open(options.gif, first.width, first.height, delay, error)) return Fail(error);
@@ -87,7 +95,8 @@ int main(int argc, char** argv) {
         const BYTE status = renderer->frame(stage.hab(), hps, stage.window(), &idleFlag, i == 0);
         WinReleasePS(hps);
         if (const char* text = StatusText(status)) {
-            result = Fail(renderer->name() + " stopped: \"" + text + "\" (status " + std::to_string(status) + ")");
+            result =
+                Fail(renderer->name() + " stopped: \"" + text + "\" (status " + std::to_string(status) + ")");
             break;
         }
         if (!options.gif.empty() && i % options.every == 0 && !gif.add(stage.capture(), error)) {
@@ -101,6 +110,7 @@ int main(int argc, char** argv) {
     renderer->end(stage.hab(), stage.window());
 
     if (result == 0 && !options.gif.empty() && !gif.close(error)) result = Fail(error);
-    if (result == 0 && !options.png.empty() && !WritePng(options.png, stage.capture(), error)) result = Fail(error);
+    if (result == 0 && !options.png.empty() && !WritePng(options.png, stage.capture(), error))
+        result = Fail(error);
     return result;
 }

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -17,30 +18,34 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kClass[] = "ZeploPreview";
-bool g_stopRequested = false;
+volatile sig_atomic_t g_stopRequested = 0;
+
+// Ctrl-C ends a live preview like a key press, so the module's options are
+// still written at the end.
+void OnSignal(int) { g_stopRequested = 1; }
 
 MRESULT PreviewWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case WM_PAINT: {
-        // Like the saver window: what it shows is what the renderer drew.
-        HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-        WinEndPaint(hps);
-        return 0;
-    }
-    case WM_ERASEBACKGROUND:
-        return MRFROMSHORT(FALSE);
-    case WM_CHAR:
-        if (SHORT1FROMMP(mp1) & KC_KEYUP) return MRFROMSHORT(TRUE);
-        g_stopRequested = true;
-        return MRFROMSHORT(TRUE);
-    case WM_BUTTON1DOWN:
-    case WM_BUTTON2DOWN:
-    case WM_BUTTON3DOWN:
-    case WM_CLOSE:
-        g_stopRequested = true;
-        return 0;
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        case WM_PAINT: {
+            // Like the saver window: what it shows is what the renderer drew.
+            HPS hps = WinBeginPaint(hwnd, 0, nullptr);
+            WinEndPaint(hps);
+            return 0;
+        }
+        case WM_ERASEBACKGROUND:
+            return MRFROMSHORT(FALSE);
+        case WM_CHAR:
+            if (SHORT1FROMMP(mp1) & KC_KEYUP) return MRFROMSHORT(TRUE);
+            g_stopRequested = 1;
+            return MRFROMSHORT(TRUE);
+        case WM_BUTTON1DOWN:
+        case WM_BUTTON2DOWN:
+        case WM_BUTTON3DOWN:
+        case WM_CLOSE:
+            g_stopRequested = 1;
+            return 0;
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -102,6 +107,9 @@ Stage::~Stage() {
 }
 
 bool Stage::open(const PreviewOptions& o, const std::string& title, std::string& error) {
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGHUP, OnSignal);
     hab_ = WinInitialize(0);
     hmq_ = hab_ ? WinCreateMsgQueue(hab_, 0) : 0;
     if (!hmq_) {
@@ -110,7 +118,8 @@ bool Stage::open(const PreviewOptions& o, const std::string& title, std::string&
     }
     WinRegisterClass(hab_, kClass, PreviewWndProc, CS_SIZEREDRAW, 0);
     ULONG flags = FCF_TASKLIST;
-    frame_ = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, kClass, o.window ? title.c_str() : "", 0, 0, 0, &client_);
+    frame_ =
+        WinCreateStdWindow(HWND_DESKTOP, 0, &flags, kClass, o.window ? title.c_str() : "", 0, 0, 0, &client_);
     if (!frame_) {
         error = "cannot create the preview window";
         return false;
@@ -146,7 +155,8 @@ void Stage::prepare(bool eraseFirst, const Image* background) {
         const int stride = (background->width * 3 + 3) & ~3;
         std::vector<BYTE> bits(size_t(stride) * size_t(background->height));
         for (int y = 0; y < background->height; ++y) {
-            BYTE* row = bits.data() + size_t(background->height - 1 - y) * size_t(stride);  // bottom row first
+            BYTE* row =
+                bits.data() + size_t(background->height - 1 - y) * size_t(stride);  // bottom row first
             for (int x = 0; x < background->width; ++x) {
                 const uint32_t p = background->at(x, y);
                 row[3 * x] = BYTE(p);
@@ -156,7 +166,7 @@ void Stage::prepare(bool eraseFirst, const Image* background) {
         }
         SIZEL size{background->width, background->height};
         HDC hdc = DevOpenDC(hab_, OD_MEMORY, "*", 0, nullptr, 0);
-        HPS memPs = GpiCreatePS(hab_, hdc, &size, 0);
+        HPS memPs = GpiCreatePS(hab_, hdc, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
         HBITMAP hbm = GpiCreateBitmap(memPs, &bmp, CBM_INIT, bits.data(), &info);
         GpiSetBitmap(memPs, hbm);
         const LONG top = height_ - background->height;
@@ -197,10 +207,12 @@ Image Stage::capture() {
 bool Stage::pump() {
     QMSG qmsg;
     while (WinPeekMsg(hab_, &qmsg, 0, 0, 0, PM_REMOVE)) {
-        if (qmsg.msg == WM_QUIT) g_stopRequested = true;
-        else WinDispatchMsg(hab_, &qmsg);
+        if (qmsg.msg == WM_QUIT)
+            g_stopRequested = 1;
+        else
+            WinDispatchMsg(hab_, &qmsg);
     }
-    return !g_stopRequested;
+    return g_stopRequested == 0;
 }
 
 }  // namespace preview

@@ -133,19 +133,24 @@ void FrameImage::copyIn(const Surface& fb, const Rect& r0) {
 
 void FrameImage::put(Drawable d, GC gc, const Rect& src, int dx, int dy) {
     if (!image_ || src.empty()) return;
-    if (shm_)
+    // A small rectangle costs less through the socket than the round trip
+    // that shared memory needs before it may be written again.
+    if (shm_ && int64_t(src.width()) * src.height() >= kSharedMinPixels) {
         XShmPutImage(dpy_, d, gc, image_, src.x0, src.y0, dx, dy, unsigned(src.width()),
                      unsigned(src.height()), False);
-    else
+        sharedPending_ = true;
+    } else {
         XPutImage(dpy_, d, gc, image_, src.x0, src.y0, dx, dy, unsigned(src.width()), unsigned(src.height()));
+    }
 }
 
 void FrameImage::finish() {
     if (!image_) return;
-    if (shm_)
+    if (sharedPending_)
         XSync(dpy_, False);
     else
         XFlush(dpy_);
+    sharedPending_ = false;
 }
 
 void CopyOut(XImage* img, const PixelFormat& fmt, Surface& fb, const Rect& r) {

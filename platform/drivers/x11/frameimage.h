@@ -1,9 +1,10 @@
 // frameimage.h — the screen-sized image the framebuffer travels through.
 //
-// With MIT-SHM (a local server) it lives in shared memory and a put costs no
-// copy through the socket; otherwise it is an ordinary client-side image and
-// XPutImage sends the rectangle.  Either way only damaged rectangles are
-// copied in and put.
+// With MIT-SHM (a local server) it lives in shared memory and a large put
+// costs no copy through the socket; small rectangles, and every rectangle
+// without MIT-SHM, go through the socket with XPutImage.  Either way only
+// damaged rectangles are copied in and put.  ZPM_X11_NOSHM=1 forces the
+// plain image (tests and benchmarks of the remote-display path).
 #pragma once
 
 #include <X11/Xlib.h>
@@ -46,7 +47,9 @@ private:
     XShmSegmentInfo seg_{};
     char* plain_ = nullptr;  // malloc'd buffer of a plain image (XDestroyImage frees it)
     PixelFormat fmt_;
-    bool fast_ = false;  // 32 bpp in the framebuffer's layout and host byte order
+    bool fast_ = false;           // 32 bpp in the framebuffer's layout and host byte order
+    bool sharedPending_ = false;  // a shared-memory put the server may still be reading
+    static constexpr int64_t kSharedMinPixels = 128 * 128;
 };
 
 // Converts one rectangle of an image read from the server into the
