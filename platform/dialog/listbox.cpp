@@ -4,7 +4,6 @@
 // change of the selection and LN_ENTER on Enter or a double click.  The
 // items are ListModel's.
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "dialog/controls.h"

@@ -6,7 +6,6 @@
 // dialog.  The popup is a top-level window so that it is not cut off by a
 // small dialog; the keyboard stays with the menu window while it is open.
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 

@@ -83,6 +83,20 @@ std::optional<std::string> MatchComponent(const std::string& dir, const std::str
 
 bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
+// The drive whose root holds the Linux components most closely; 0 if none.
+int DriveFor(const Drives& d, const Components& abs, Components* below) {
+    int best = 0;
+    size_t bestLen = 0;
+    for (int n = 1; n <= 26; ++n) {
+        if (d.root[n].empty()) continue;
+        Components r = SplitLogical(d.root[n], "/");
+        if (r.size() > abs.size() || !std::equal(r.begin(), r.end(), abs.begin())) continue;
+        if (!best || r.size() > bestLen) best = n, bestLen = r.size();
+    }
+    if (best && below) below->assign(abs.begin() + static_cast<long>(bestLen), abs.end());
+    return best;
+}
+
 void LoadLocked(Drives& d) {
     if (d.loaded) return;
     d = Drives{};
@@ -109,34 +123,12 @@ void LoadLocked(Drives& d) {
     // Start on the drive that holds the working directory.
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) {
-        Components here = SplitLogical(cwd, "/");
-        size_t bestLen = 0;
-        int best = 0;
-        for (int n = 1; n <= 26; ++n) {
-            if (d.root[n].empty()) continue;
-            Components r = SplitLogical(d.root[n], "/");
-            if (r.size() > here.size() || !std::equal(r.begin(), r.end(), here.begin())) continue;
-            if (!best || r.size() > bestLen) best = n, bestLen = r.size();
-        }
-        if (best) {
+        Components below;
+        if (int best = DriveFor(d, SplitLogical(cwd, "/"), &below)) {
             d.current = best;
-            d.cur[best].assign(here.begin() + static_cast<long>(bestLen), here.end());
+            d.cur[best] = std::move(below);
         }
     }
-}
-
-// The drive whose root holds the Linux components most closely; 0 if none.
-int DriveFor(const Drives& d, const Components& abs, Components* below) {
-    int best = 0;
-    size_t bestLen = 0;
-    for (int n = 1; n <= 26; ++n) {
-        if (d.root[n].empty()) continue;
-        Components r = SplitLogical(d.root[n], "/");
-        if (r.size() > abs.size() || !std::equal(r.begin(), r.end(), abs.begin())) continue;
-        if (!best || r.size() > bestLen) best = n, bestLen = r.size();
-    }
-    if (best && below) below->assign(abs.begin() + static_cast<long>(bestLen), abs.end());
-    return best;
 }
 
 struct Resolved {
