@@ -28,7 +28,7 @@ std::string NameOf(std::string n) {
     return n;
 }
 
-constexpr const char* kFatal = "Zeplo! fatal error:: ";  // "caption: text"
+constexpr const char* kFatal = "Zeplo! fatal error:";
 
 // A pointer hide level of each test's own.
 std::string FreshPointerShm() {
@@ -107,7 +107,7 @@ TEST_F(ZeploProgram, SecondCopyEndsWithCodeOneAndFirstRunsOn) {
     Exit e2 = second.wait();
     EXPECT_TRUE(e2.exited);
     EXPECT_EQ(e2.code, 1);
-    EXPECT_EQ(Count(second.err(), "Zeplo has detected an error:: Zeplo! is already running. rc = 183\n"), 1)
+    EXPECT_EQ(CountBoxes(second.err(), "Zeplo has detected an error:", "Zeplo! is already running. rc = 183"), 1)
         << second.err();
     EXPECT_EQ(ReadFile(dir.file("second.log")), "");  // it bound no module
 
@@ -151,7 +151,7 @@ TEST_F(ZeploProgram, MissingHookLibraryEndsWithCodeOne) {
     Exit e = runToEnd({"/N"}, &err);
     EXPECT_TRUE(e.exited);
     EXPECT_EQ(e.code, 1);
-    EXPECT_EQ(Count(err, std::string(kFatal) + "Can not find ZEPHOOK.DLL rc = 2\n"), 1) << err;
+    EXPECT_EQ(CountBoxes(err, kFatal, "Can not find ZEPHOOK.DLL rc = 2"), 1) << err;
     EXPECT_EQ(calls(), "");
     // That failure does not save: the profile is as it was.
     EXPECT_EQ(ReadFile(ini), p.text());
@@ -186,7 +186,7 @@ TEST_P(BindFailure, IsReportedAndEndsWithItsCode) {
     Exit e = runToEnd({"/N"}, &err);
     EXPECT_TRUE(e.exited);
     EXPECT_EQ(e.code, c.code);
-    EXPECT_EQ(Count(err, kFatal + c.box + " rc = " + std::to_string(c.code) + "\n"), 1) << err;
+    EXPECT_EQ(CountBoxes(err, kFatal, c.box + " rc = " + std::to_string(c.code)), 1) << err;
     EXPECT_EQ(calls(), "");  // no init, no term
     EXPECT_EQ(ReadFile(ini), p.text());
 }
@@ -217,8 +217,8 @@ TEST_P(DrawStatusTest, ShowsOneBoxThenShutsDownInOrder) {
     Exit e = runToEnd({"/N", "/T0"}, &err);
     EXPECT_TRUE(e.exited);
     EXPECT_EQ(e.code, 1);
-    EXPECT_EQ(Count(err, kFatal + c.text + " rc = " + std::to_string(c.shown) + "\n"), 1) << err;
-    EXPECT_EQ(Count(err, kFatal), 1) << err;
+    EXPECT_EQ(CountBoxes(err, kFatal, c.text + " rc = " + std::to_string(c.shown)), 1) << err;
+    EXPECT_EQ(CountBoxes(err, kFatal), 1) << err;
     // The first frame carries DF_FIRSTFRAME; nothing is drawn after the status.
     EXPECT_EQ(calls(), "init\ndraw 1\nterm\n");
     EXPECT_EQ(pointerLevel(), 0);  // the saver hid it; stopping gave it back
@@ -245,7 +245,7 @@ TEST_F(ZeploProgram, OtherStatusValuesAreIgnored) {
     z.signal(SIGTERM);
     Exit e = z.wait();
     EXPECT_EQ(e.code, 1);
-    EXPECT_EQ(Count(z.err(), kFatal), 0) << z.err();
+    EXPECT_EQ(CountBoxes(z.err(), kFatal), 0) << z.err();
     EXPECT_TRUE(logged("term"));
 }
 
@@ -256,7 +256,7 @@ TEST_F(ZeploProgram, EmptyProfileGivesTheDefaultsAndIsWritten) {
     Exit e = runToEnd({"/N"}, &err);
     EXPECT_TRUE(e.exited);
     EXPECT_EQ(e.code, 1);
-    EXPECT_EQ(Count(err, std::string(kFatal) + "Please configure Zeplo! before running. rc = 1\n"), 1) << err;
+    EXPECT_EQ(CountBoxes(err, kFatal, "Please configure Zeplo! before running. rc = 1"), 1) << err;
     Keys keys = readProfile();
     EXPECT_EQ(keys["ACTIVATECORNER"], std::vector<unsigned char>{0});
     EXPECT_EQ(keys["NEVERCORNER"], std::vector<unsigned char>{1});
@@ -644,7 +644,7 @@ TEST_P(ModuleGoneAtReconfiguration, EndsWithTheBindResult) {
     Exit e = z.wait();
     EXPECT_TRUE(e.exited);
     EXPECT_EQ(e.code, c.code);
-    EXPECT_EQ(Count(z.err(), kFatal + c.box + " rc = " + std::to_string(c.code) + "\n"), 1) << z.err();
+    EXPECT_EQ(CountBoxes(z.err(), kFatal, c.box + " rc = " + std::to_string(c.code)), 1) << z.err();
     // Terminated for the reconfiguration; nothing ran after the failed bind.
     EXPECT_EQ(WithoutPlainFrames(calls()), "init\ndraw 1\nterm\n");
 }

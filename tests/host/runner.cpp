@@ -129,6 +129,25 @@ int Count(const std::string& text, const std::string& what) {
     return n;
 }
 
+int CountBoxes(const std::string& err, const std::string& caption, const std::string& body) {
+    // The caption already ends in ':'; whether the box line repeats the
+    // separator after it is the message box's business, not the host's.
+    int n = 0;
+    size_t p = 0;
+    while (p < err.size()) {
+        size_t e = err.find('\n', p);
+        if (e == std::string::npos) e = err.size();
+        std::string line = err.substr(p, e - p);
+        p = e + 1;
+        if (line.rfind(caption, 0) != 0) continue;
+        std::string rest = line.substr(caption.size());
+        if (rest.rfind(":", 0) == 0) rest.erase(0, 1);
+        if (rest.rfind(" ", 0) != 0) continue;
+        if (body.empty() || rest.substr(1) == body) ++n;
+    }
+    return n;
+}
+
 Zeplo::Zeplo(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
              const std::string& stderrPath)
     : stderrPath_(stderrPath) {

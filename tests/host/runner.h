@@ -93,5 +93,8 @@ std::string ZeploPath();
 bool InputSemaphoreIsFree();
 // How many times `what` occurs in `text`.
 int Count(const std::string& text, const std::string& what);
+// How many message box lines on stderr carry `caption` and, unless it is
+// empty, exactly the text `body`.
+int CountBoxes(const std::string& err, const std::string& caption, const std::string& body = "");
 
 }  // namespace hosttest
