@@ -31,9 +31,11 @@ extern HMODULE g_hmodHook;
 extern PFN g_pfnHook;
 extern USHORT g_hookResolved;  // 0 when ZEPLOINPUTHOOK was found
 
-extern volatile BYTE HostOptions;
+// Exported so that a module loaded into the host (the host's own test
+// module) can read what the command line and the settings made of them.
+PM_API extern volatile BYTE HostOptions;
 extern volatile BYTE DrawFlags;  // DF_RANDOM from /R or settings; DF_FIRSTFRAME by the monitor
-extern volatile ULONG IdleLimit;  // ticks of 40 ms
+PM_API extern volatile ULONG IdleLimit;  // ticks of 40 ms
 extern TID g_tidIdleWatcher, g_tidMonitor, g_tidPreview;
 
 // Settings.

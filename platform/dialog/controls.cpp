@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/lock.h"
 #include "dialog/dialog.h"
 #include "dialog/draw3d.h"
 #include "window/classes.h"
@@ -53,6 +54,9 @@ void PaintSysMenuButton(HPS hps, const RECTL& r, bool pressed) {
 }
 
 void RegisterDialogClasses() {
+    // Under the lock, so the window core's first class lookup (which lands
+    // here with the lock held) and a dialog load cannot wait on each other.
+    SystemLock lk;
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterSystemClass(WC_BUTTON, ButtonWndProc, 0, 0);
@@ -63,13 +67,5 @@ void RegisterDialogClasses() {
         RegisterSystemClass(WC_MENU, MenuWndProc, CS_SAVEBITS, 0);
     });
 }
-
-namespace {
-// The classes exist as soon as the library is loaded, for programs that
-// create controls without a dialog.
-struct AtLoad {
-    AtLoad() { RegisterDialogClasses(); }
-} g_atLoad;
-}  // namespace
 
 }  // namespace zpm

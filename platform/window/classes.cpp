@@ -37,8 +37,12 @@ std::shared_ptr<const ClassInfo> FindClass(PCSZ name) {
     if (!name) return nullptr;
     EnsureFrameClass();
     bool sys = IsSystemClassName(name);
-    for (auto& c : Sys().classes) {
-        if (sys ? c->sentinel == uintptr_t(name) : (!c->sentinel && c->name == name)) return c;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto& c : Sys().classes) {
+            if (sys ? c->sentinel == uintptr_t(name) : (!c->sentinel && c->name == name)) return c;
+        }
+        if (!sys) break;
+        RegisterDialogClasses();
     }
     return nullptr;
 }

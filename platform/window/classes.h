@@ -21,6 +21,11 @@ namespace zpm {
 // that is not one of the WC_* sentinels.
 bool RegisterSystemClass(PCSZ sentinel, PFNWP proc, ULONG style, USHORT cbWindowData);
 
+// The dialog manager's controls, registered on the first lookup of a system
+// class rather than at library load, so that loading the platform opens no
+// display.
+void RegisterDialogClasses();
+
 }  // namespace zpm
 
 namespace zpm::win {

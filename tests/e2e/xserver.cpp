@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& display, in
     args.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
+        // A test that dies takes its server and clients with it.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
         int devnull = open("/dev/null", O_RDWR);
         dup2(devnull, 0);

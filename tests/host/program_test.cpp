@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -552,6 +553,57 @@ TEST_P(ZeroLimit, ActivatesAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ZeroLimit, ::testing::Values("/T", "/Tx", "-t0", "/T 0"),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// What the real program makes of its command line, read by the test module
+// at init: the idle limit in ticks and the option bits.
+struct CommandLineCase {
+    std::vector<std::string> args;
+    const char* script;  // headless input: dismisses the time-out warning
+    unsigned long ticks;
+    unsigned options;
+};
+
+class CommandLineRun : public ZeploProgram, public ::testing::WithParamInterface<CommandLineCase> {};
+
+TEST_P(CommandLineRun, SetsTheLimitAndOptions) {
+    const CommandLineCase& c = GetParam();
+    Profile p;
+    p.setModules({"ZEPTMOD"}, 1);
+    writeProfile(p);
+    std::string state = dir.file("state.txt");
+    env["ZEPTEST_STATE"] = state;
+    if (*c.script) {
+        env["ZPM_INPUT"] = dir.file("input.txt");
+        WriteFile(env["ZPM_INPUT"], c.script);
+    }
+    std::string err;
+    Exit e = runUntilInitThenTerm(c.args, &err);
+    EXPECT_TRUE(e.exited);
+    EXPECT_EQ(e.code, 1) << err;
+    char want[64];
+    std::snprintf(want, sizeof want, "limit %lu options 0x%02x\n", c.ticks, c.options);
+    EXPECT_EQ(ReadFile(state), want) << err;
+    EXPECT_EQ(calls(), "init\nterm\n") << err;
+}
+
+constexpr unsigned kNoMain = 0x04, kWarn = 0x08, kNoClear = 0x20;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineRun,
+    ::testing::Values(
+        CommandLineCase{{"/N", "/T600"}, "", 15000, kNoMain},
+        CommandLineCase{{"/N", "/T1800"}, "", 45000, kNoMain},
+        // The warning replaces the main dialog; Return dismisses it.
+        CommandLineCase{{"/T1801"}, "key Return\n", 3000, kNoMain | kWarn},
+        CommandLineCase{{"/N", "/T"}, "", 0, kNoMain}, CommandLineCase{{"/N", "/Tx"}, "", 0, kNoMain},
+        CommandLineCase{{"/Tx", "/N"}, "", 0, kNoMain},
+        // 40000 wraps to -25536 seconds: as ticks, a limit that never passes.
+        CommandLineCase{{"/N", "/T40000"}, "", 0xFFFFFFFFul - 25536ul * 25 + 1, kNoMain},
+        CommandLineCase{{"/Nonsense"}, "", 60, kNoMain},
+        // Parsing stops at junk: /K is not seen and the limit stays 60 ticks.
+        CommandLineCase{{"/N", "junk", "/K"}, "", 60, kNoMain},
+        CommandLineCase{{"/N", "/K"}, "", 60, kNoMain | kNoClear}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // ---- zeplo-setup ----------------------------------------------------------------------------
 

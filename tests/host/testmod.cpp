@@ -1,8 +1,12 @@
 // testmod.cpp — a graphics module for the host's tests.  It logs every call
 // to the file named by ZEPTEST_LOG, paints the saver window blue, and on its
 // first draw writes ZEPTEST_STATUS (if set) into the host's status byte.
+// At init it also writes the host's idle limit and option bits, read from
+// the program's exports, to the file named by ZEPTEST_STATE (if set).
 // Built twice: as ZEPTMOD.DLL and, without the configuration entry, as
 // ZEPNOCFG.DLL.
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,6 +24,21 @@ void Log(const char* fmt, unsigned value = 0) {
     if (FILE* f = std::fopen(path, "a")) {
         std::fprintf(f, fmt, value);
         std::fputc('\n', f);
+        std::fclose(f);
+    }
+}
+
+// "limit TICKS options BITS", or "unknown" when the program exports neither.
+void LogHostState() {
+    const char* path = std::getenv("ZEPTEST_STATE");
+    if (!path || !*path) return;
+    auto* limit = static_cast<const volatile ULONG*>(dlsym(RTLD_DEFAULT, "IdleLimit"));
+    auto* options = static_cast<const volatile BYTE*>(dlsym(RTLD_DEFAULT, "HostOptions"));
+    if (FILE* f = std::fopen(path, "w")) {
+        if (limit && options)
+            std::fprintf(f, "limit %lu options 0x%02x\n", static_cast<unsigned long>(*limit), unsigned(*options));
+        else
+            std::fputs("unknown\n", f);
         std::fclose(f);
     }
 }
@@ -49,6 +68,7 @@ PM_API VOID ZEPLOQUERYNAME(PSZ* ppszName) {
 PM_API USHORT ZEPLOQUERYERASE(VOID) { return 1; }
 
 PM_API BOOL ZEPLOINITPROC(HAB, HWND, PVOID, PVOID) {
+    LogHostState();
     Log("init");
     return TRUE;
 }
