@@ -1,4 +1,5 @@
-# Helpers for the system's programs and libraries.
+# Helpers for the system's programs and libraries.  Where ZPM_NO_INSTALL is
+# set (the test tree), they build but are not installed.
 
 # zpm_add_program(NAME SOURCES...): a program in bin/ linked to the platform.
 # Programs export their symbols so that the platform finds their resource
@@ -10,7 +11,9 @@ function(zpm_add_program name)
     ENABLE_EXPORTS ON
     BUILD_RPATH "$ORIGIN/../lib"
     INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
-  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(NOT ZPM_NO_INSTALL)
+    install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
 endfunction()
 
 # zpm_add_dll(NAME SOURCES...): one of the system's libraries, built as
@@ -24,7 +27,9 @@ function(zpm_add_dll name)
     LIBRARY_OUTPUT_DIRECTORY ${ZPM_DLL_DIR}
     BUILD_RPATH "$ORIGIN/.."
     INSTALL_RPATH "$ORIGIN/..")
-  install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/zeplo)
+  if(NOT ZPM_NO_INSTALL)
+    install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/zeplo)
+  endif()
 endfunction()
 
 # zpm_embed_file(TARGET SYMBOL FILE): compiles FILE into TARGET as
