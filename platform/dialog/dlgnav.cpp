@@ -32,15 +32,6 @@ USHORT DlgCodeOf(HWND hwnd) { return SHORT1FROMMR(WinSendMsg(hwnd, WM_QUERYDLGCO
 
 bool CanTakeFocus(HWND hwnd) { return WinIsWindowVisible(hwnd) && WinIsWindowEnabled(hwnd); }
 
-HWND DialogOf(HWND hwnd) {
-    HWND last = hwnd;
-    for (HWND h = hwnd; h && h != HWND_DESKTOP; h = WinQueryWindow(h, QW_PARENT, FALSE)) {
-        if (IsDialog(h)) return h;
-        last = h;
-    }
-    return last;
-}
-
 std::vector<HWND> GroupOf(HWND ctl) {
     HWND parent = WinQueryWindow(ctl, QW_PARENT, FALSE);
     std::vector<HWND> kids = ChildrenOf(parent);

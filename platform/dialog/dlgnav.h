@@ -16,10 +16,6 @@ ULONG StyleOf(HWND hwnd);
 USHORT DlgCodeOf(HWND hwnd);   // WM_QUERYDLGCODE
 bool CanTakeFocus(HWND hwnd);  // visible and enabled
 
-// The dialog a control belongs to: the nearest ancestor that is a dialog
-// (or the top-level window when none is).
-HWND DialogOf(HWND hwnd);
-
 // The members of the group of `ctl` among its siblings.
 std::vector<HWND> GroupOf(HWND ctl);
 

@@ -30,6 +30,7 @@ public:
     size_t selStart() const { return anchor_ < caret_ ? anchor_ : caret_; }
     size_t selEnd() const { return anchor_ < caret_ ? caret_ : anchor_; }
     bool hasSelection() const { return anchor_ != caret_; }
+    std::string selectedText() const { return text_.substr(selStart(), selEnd() - selStart()); }
     // EM_SETSEL: anchor at `from`, caret at `to`, both clamped to the text.
     void setSelection(size_t from, size_t to);
 

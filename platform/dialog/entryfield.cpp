@@ -32,6 +32,13 @@ std::string& Clipboard() {
     return c;
 }
 
+// Copies the selection, if any, to the clipboard; false when there is none.
+bool CopySelection(const EditModel& m) {
+    if (!m.hasSelection()) return false;
+    Clipboard() = m.selectedText();
+    return true;
+}
+
 bool HasMargin(HWND h) { return StyleOf(h) & ES_MARGIN; }
 
 // The text area inside the well.
@@ -165,11 +172,7 @@ bool Key(HWND h, Entry& e, USHORT fs, USHORT chr, USHORT vk) {
                 return true;
             case VK_DELETE:
                 if (readOnly) return true;
-                if (fs & KC_SHIFT) {  // shift+Delete cuts
-                    if (e.model.hasSelection())
-                        Clipboard() =
-                            e.model.text().substr(e.model.selStart(), e.model.selEnd() - e.model.selStart());
-                }
+                if (fs & KC_SHIFT) CopySelection(e.model);  // shift+Delete cuts
                 if (e.model.del() == EditResult::Changed) Changed(h, e);
                 return true;
             case VK_INSERT:
@@ -178,9 +181,7 @@ bool Key(HWND h, Entry& e, USHORT fs, USHORT chr, USHORT vk) {
                     return true;
                 }
                 if (fs & KC_CTRL) {
-                    if (e.model.hasSelection())
-                        Clipboard() =
-                            e.model.text().substr(e.model.selStart(), e.model.selEnd() - e.model.selStart());
+                    CopySelection(e.model);
                     return true;
                 }
                 break;
@@ -248,9 +249,7 @@ MRESULT EXPENTRY EntryFieldWndProc(HWND h, USHORT msg, MPARAM mp1, MPARAM mp2) {
             return MRFROMSHORT(TRUE);
         case EM_COPY:
         case EM_CUT:
-            if (!e->model.hasSelection()) return MRFROMSHORT(FALSE);
-            Clipboard() =
-                e->model.text().substr(e->model.selStart(), e->model.selEnd() - e->model.selStart());
+            if (!CopySelection(e->model)) return MRFROMSHORT(FALSE);
             if (msg == EM_CUT && e->model.clearSelection() == EditResult::Changed) Changed(h, *e);
             return MRFROMSHORT(TRUE);
         case EM_CLEAR:

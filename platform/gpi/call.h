@@ -24,8 +24,8 @@ LONG OnPS(HPS hps, const char* name, Args&& args, LONG failure, Act&& act) {
     return r;
 }
 
-// Runs get(ps) for a known hps, else returns `failure`; queries are not
-// journalled.
+// Runs get(ps) for a known hps, else returns `failure`, with no journal
+// entry: for calls that read a PS rather than draw with it.
 template <class T, class Get>
 T QueryPS(HPS hps, T failure, Get&& get) {
     SystemLock lock;

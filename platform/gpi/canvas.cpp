@@ -51,31 +51,26 @@ void Canvas::spanExcluding(int64_t row, int64_t x0, int64_t x1, const Paint& p) 
     if (from <= x1) clippedSpan(row, from, x1, p);
 }
 
+bool Canvas::visible(int64_t x, int64_t row) const {
+    if (x < bounds_.x0 || x >= bounds_.x1 || row < bounds_.y0 || row >= bounds_.y1) return false;
+    return std::any_of(clip_.begin(), clip_.end(),
+                       [&](const Rect& c) { return c.contains(int32_t(x), int32_t(row)); });
+}
+
 void Canvas::pixel(int64_t x, int64_t row, const Paint& p) {
-    if (x < bounds_.x0 || x >= bounds_.x1 || row < bounds_.y0 || row >= bounds_.y1) return;
-    if (excluded(x, row)) return;
-    for (const Rect& c : clip_) {
-        if (c.contains(int32_t(x), int32_t(row))) {
-            if (collect_) {
-                collect_->push_back({x, row});
-                return;
-            }
-            RasterSpan(*surface_, int32_t(row), int32_t(x), int32_t(x) + 1, p);
-            touched({int32_t(x), int32_t(row), int32_t(x) + 1, int32_t(row) + 1});
-            return;
-        }
+    if (!visible(x, row) || excluded(x, row)) return;
+    if (collect_) {
+        collect_->push_back({x, row});
+        return;
     }
+    RasterSpan(*surface_, int32_t(row), int32_t(x), int32_t(x) + 1, p);
+    touched({int32_t(x), int32_t(row), int32_t(x) + 1, int32_t(row) + 1});
 }
 
 void Canvas::blend(int64_t x, int64_t row, uint8_t coverage, const Paint& p) {
-    if (x < bounds_.x0 || x >= bounds_.x1 || row < bounds_.y0 || row >= bounds_.y1) return;
-    for (const Rect& c : clip_) {
-        if (c.contains(int32_t(x), int32_t(row))) {
-            RasterBlend(*surface_, int32_t(x), int32_t(row), coverage, p);
-            touched({int32_t(x), int32_t(row), int32_t(x) + 1, int32_t(row) + 1});
-            return;
-        }
-    }
+    if (!visible(x, row)) return;
+    RasterBlend(*surface_, int32_t(x), int32_t(row), coverage, p);
+    touched({int32_t(x), int32_t(row), int32_t(x) + 1, int32_t(row) + 1});
 }
 
 void Canvas::span(int64_t row, int64_t x0, int64_t x1, const Paint& p) {
@@ -125,9 +120,7 @@ void Canvas::line(DevPoint a, DevPoint b, const Paint& p) {
 void Canvas::pixels(std::vector<DevPoint>& pts, const Paint& p) {
     if (empty()) return;
     if (!p.idempotent()) {
-        std::sort(pts.begin(), pts.end(), [](const DevPoint& l, const DevPoint& r) {
-            return l.row != r.row ? l.row < r.row : l.x < r.x;
-        });
+        std::sort(pts.begin(), pts.end(), RowMajor);
         pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
     }
     for (const DevPoint& d : pts) pixel(d.x, d.row, p);

@@ -63,6 +63,7 @@ public:
     void exclude(std::vector<DevPoint> pts);
 
 private:
+    bool visible(int64_t x, int64_t row) const;  // inside the clip region
     bool excluded(int64_t x, int64_t row) const;
     void spanExcluding(int64_t row, int64_t x0, int64_t x1, const Paint& p);
     void clippedSpan(int64_t row, int64_t x0, int64_t x1, const Paint& p);

@@ -157,13 +157,8 @@ PM_API LONG GpiSetPel(HPS hps, const POINTL* pptl) {
 
 PM_API LONG GpiQueryPel(HPS hps, const POINTL* pptl) {
     return QueryPS(hps, LONG(CLR_NOINDEX), [&](PresentationSpace& ps) {
-        if (!pptl) return LONG(CLR_NOINDEX);
-        Target t = ResolveTarget(ps);
-        if (!t.surface) return LONG(CLR_NOINDEX);
-        DevPoint d = t.dev(pptl->x, pptl->y);
-        const Rect& r = t.readable;
-        if (d.x < r.x0 || d.x >= r.x1 || d.row < r.y0 || d.row >= r.y1) return LONG(CLR_NOINDEX);
-        return ps.colors.indexOf(t.surface->at(int32_t(d.x), int32_t(d.row)));
+        auto rgb = pptl ? ReadPel(ps, *pptl) : std::nullopt;
+        return rgb ? ps.colors.indexOf(*rgb) : LONG(CLR_NOINDEX);
     });
 }
 

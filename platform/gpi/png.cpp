@@ -53,24 +53,17 @@ using namespace zpm;
 extern "C" {
 
 PM_API LONG ZpmQueryPelRGB(HPS hps, const POINTL* pptl) {
-    SystemLock lock;
-    PresentationSpace* ps = Gpi().ps.find(hps);
-    if (!ps || !pptl) return -1;
-    Target t = ResolveTarget(*ps);
-    if (!t.surface) return -1;
-    DevPoint d = t.dev(pptl->x, pptl->y);
-    const Rect& r = t.readable;
-    if (d.x < r.x0 || d.x >= r.x1 || d.row < r.y0 || d.row >= r.y1) return -1;
-    return LONG(t.surface->at(int32_t(d.x), int32_t(d.row)));
+    return QueryPS(hps, LONG(-1), [&](PresentationSpace& ps) {
+        auto rgb = pptl ? ReadPel(ps, *pptl) : std::nullopt;
+        return rgb ? LONG(*rgb) : -1;
+    });
 }
 
 PM_API BOOL ZpmWritePng(HPS hps, PCSZ path) {
-    SystemLock lock;
-    PresentationSpace* ps = Gpi().ps.find(hps);
-    if (!ps) return FALSE;
-    Target t = ResolveTarget(*ps);
-    if (!t.surface) return FALSE;
-    return WritePng(*t.surface, t.readable, path) ? TRUE : FALSE;
+    return QueryPS(hps, BOOL(FALSE), [&](PresentationSpace& ps) {
+        Target t = ResolveTarget(ps);
+        return t.surface && WritePng(*t.surface, t.readable, path);
+    });
 }
 
 }  // extern "C"

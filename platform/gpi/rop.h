@@ -37,7 +37,8 @@ inline uint32_t ApplyRop(uint8_t rop, uint32_t P, uint32_t S, uint32_t D) {
     return r & 0xFFFFFF;
 }
 
+// Whether the source can change the result: some pair of terms that differ
+// only in S gives different bits.
 inline bool RopUsesSource(uint8_t rop) { return ((rop >> 2) ^ rop) & 0x33; }
-inline bool RopUsesPattern(uint8_t rop) { return ((rop >> 4) ^ rop) & 0x0F; }
 
 }  // namespace zpm

@@ -70,6 +70,15 @@ Target ResolveTarget(PresentationSpace& ps) {
     return t;
 }
 
+std::optional<uint32_t> ReadPel(PresentationSpace& ps, const POINTL& p) {
+    Target t = ResolveTarget(ps);
+    if (!t.surface) return std::nullopt;
+    DevPoint d = t.dev(p.x, p.y);
+    const Rect& r = t.readable;
+    if (d.x < r.x0 || d.x >= r.x1 || d.row < r.y0 || d.row >= r.y1) return std::nullopt;
+    return t.surface->at(int32_t(d.x), int32_t(d.row));
+}
+
 Paint LinePaint(const PresentationSpace& ps) {
     Paint p;
     p.color = ps.colors.resolve(ps.color, ColorRole::Foreground).value_or(0);

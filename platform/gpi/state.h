@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/surface.h"
@@ -91,6 +92,9 @@ struct Target {
 };
 
 Target ResolveTarget(PresentationSpace& ps);
+
+// The pixel at PS point p, if the PS can read it.
+std::optional<uint32_t> ReadPel(PresentationSpace& ps, const POINTL& p);
 
 // The paint of lines and text, and of area interiors (with the pattern).
 Paint LinePaint(const PresentationSpace& ps);

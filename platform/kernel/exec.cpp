@@ -122,6 +122,22 @@ std::vector<char*> Pointers(std::vector<std::string>& v) {
     return p;
 }
 
+// Async-signal-safe: the forked child reports through it.  A failed write
+// leaves the parent reading EOF, the same as a successful exec.
+void WriteReport(int fd, int kind, int value) {
+    Report r{kind, value};
+    if (write(fd, &r, sizeof r) < 0) {
+    }
+}
+
+// The child's wait status, retried across signals.
+int WaitFor(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
 // In the forked child: only async-signal-safe calls from here on.
 [[noreturn]] void ExecChild(const char* path, char* const* argv, char* const* envp, int reportFd,
                             bool detach) {
@@ -143,16 +159,8 @@ std::vector<char*> Pointers(std::vector<std::string>& v) {
         }
     }
     execve(path, argv, envp);
-    Report r{kErrno, errno};
-    if (write(reportFd, &r, sizeof r) < 0) {
-    }
+    WriteReport(reportFd, kErrno, errno);
     _exit(127);
-}
-
-void WriteReport(int fd, int kind, int value) {
-    Report r{kind, value};
-    if (write(fd, &r, sizeof r) < 0) {
-    }
 }
 
 }  // namespace
@@ -229,19 +237,15 @@ USHORT DosExecPgm(PCHAR achFailName, SHORT cbFailName, USHORT fExecFlags, PCSZ p
     }
     close(pipefd[0]);
 
-    int status = 0;
-    if (detach || execErr) {
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
+    // The detaching child, or one whose exec failed, ends at once: reap it.
+    if (detach || execErr) WaitFor(child);
     if (execErr) {
         FillFailName(achFailName, cbFailName, name);
         return CodeFor(execErr);
     }
     if (!detach) {
         zpm::SystemUnlock unlocked;  // the program may take long; the window system goes on
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
+        int status = WaitFor(child);
         if (prescResults) {
             prescResults->codeTerminate = WIFEXITED(status) ? 0 : 1;
             prescResults->codeResult =

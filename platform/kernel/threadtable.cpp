@@ -158,11 +158,6 @@ bool ApplySchedClass(pid_t kernelTid, SchedClass c) {
     return sched_setscheduler(kernelTid, c == SchedClass::Idle ? SCHED_IDLE : SCHED_OTHER, &p) == 0;
 }
 
-int ThreadCount() {
-    std::lock_guard lk(ThreadMutex());
-    return static_cast<int>(TheTable().byTid.size());
-}
-
 // Never parks while the system lock is held: the suspender would wait for
 // that lock forever.  SystemLock calls this before it acquires from depth 0.
 void ParkPoint() {

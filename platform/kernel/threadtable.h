@@ -59,7 +59,4 @@ void ParkLocked(ThreadRecord& self, std::unique_lock<std::mutex>& lk);
 // Applies a scheduling class to a running thread; false on refusal.
 bool ApplySchedClass(pid_t kernelTid, SchedClass c);
 
-// Number of threads in the table (tests).
-int ThreadCount();
-
 }  // namespace zpm

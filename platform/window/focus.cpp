@@ -34,8 +34,8 @@ PM_API BOOL WinSetFocus(HWND, HWND hwndSetFocus) {
             }
             return TRUE;
         }
-        Window* w = Find(hwndSetFocus);
-        if (!w || w->kind != Kind::Normal || !IsEnabledChain(*w)) return FALSE;
+        Window* w = FindNormal(hwndSetFocus);
+        if (!w || !IsEnabledChain(*w)) return FALSE;
         old = s.focus;
         if (old == hwndSetFocus) return TRUE;
         s.focus = hwndSetFocus;
@@ -66,8 +66,8 @@ PM_API HWND WinQueryActiveWindow(HWND, BOOL) {
 PM_API BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
     {
         SystemLock lk;
-        Window* w = Find(hwnd);
-        if (!w || w->kind != Kind::Normal) return FALSE;
+        Window* w = FindNormal(hwnd);
+        if (!w) return FALSE;
         bool was = !(w->style & WS_DISABLED);
         if (was == (fEnable != 0)) return TRUE;
         if (fEnable)
@@ -92,8 +92,8 @@ PM_API HWND WinSetCapture(HWND, HWND hwnd) {
         Sys().capture = 0;
         return TRUE;
     }
-    Window* w = Find(hwnd);
-    if (!w || w->kind != Kind::Normal) return FALSE;
+    Window* w = FindNormal(hwnd);
+    if (!w) return FALSE;
     Sys().capture = hwnd;
     return TRUE;
 }

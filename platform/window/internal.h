@@ -23,6 +23,10 @@ bool Exiting();
 void LastPointer(int32_t* x, int32_t* y);
 void SetLastPointer(int32_t x, int32_t y);
 
+// A queue message stamped, as every queued one is, with the time and the
+// pointer position now; call with the lock held.
+QMSG StampedMsg(HWND hwnd, USHORT msg, MPARAM mp1 = nullptr, MPARAM mp2 = nullptr);
+
 // Retrieval of generated messages; call with the lock held.
 bool TakePaint(Queue& q, HWND filter, QMSG* out);
 bool TakeDueTimer(Queue& q, HWND filter, bool remove, QMSG* out);

@@ -103,11 +103,7 @@ void InvalidateWindow(Window& w, const RECTL* rc, bool includeChildren) {
 bool TakePaint(Queue& q, HWND filter, QMSG* out) {
     Window* w = FirstToPaint(*Sys().windows.at(HWND_DESKTOP), q, filter);
     if (!w) return false;
-    *out = QMSG{};
-    out->hwnd = w->hwnd;
-    out->msg = WM_PAINT;
-    out->time = NowMs();
-    LastPointer(&out->ptl.x, &out->ptl.y);
+    *out = StampedMsg(w->hwnd, WM_PAINT);
     return true;
 }
 
@@ -177,8 +173,8 @@ PM_API BOOL WinUpdateWindow(HWND hwnd) {
 
 PM_API BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable) {
     SystemLock lk;
-    Window* w = Find(hwnd);
-    if (!w || w->kind != Kind::Normal) return FALSE;
+    Window* w = FindNormal(hwnd);
+    if (!w) return FALSE;
     bool was = w->updateEnabled;
     w->updateEnabled = fEnable != 0;
     if (!was && w->updateEnabled) InvalidateWindow(*w, nullptr, true);  // show what was held back

@@ -56,8 +56,8 @@ PM_API BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT x, SHORT y, 
     bool layout = false, activate = false;
     {
         SystemLock lk;
-        Window* w = Find(hwnd);
-        if (!w || w->kind != Kind::Normal) return FALSE;
+        Window* w = FindNormal(hwnd);
+        if (!w) return FALSE;
         const RECTL oldScreen = ScreenRectOf(*w);
         const bool wasShown = IsShown(*w);
         bool geometry = false, raised = false, sized = false;

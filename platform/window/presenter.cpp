@@ -53,10 +53,4 @@ void StartPresenter() {
     std::thread(PresenterMain).detach();
 }
 
-void PresentNow() {
-    SystemLock lk;
-    std::vector<Rect> damage = TakeDamage();
-    if (!damage.empty()) TheDriver().present(damage.data(), int(damage.size()), ScreenSurface());
-}
-
 }  // namespace zpm::win

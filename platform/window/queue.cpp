@@ -83,14 +83,7 @@ bool PostTo(Queue& q, HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     // A full queue still takes the request to end its loop, or a program
     // flooded with messages could never be closed.
     if (q.posted.size() >= q.capacity && msg != WM_QUIT) return false;
-    QMSG m{};
-    m.hwnd = hwnd;
-    m.msg = msg;
-    m.mp1 = mp1;
-    m.mp2 = mp2;
-    m.time = NowMs();
-    LastPointer(&m.ptl.x, &m.ptl.y);
-    q.posted.push_back(m);
+    q.posted.push_back(StampedMsg(hwnd, msg, mp1, mp2));
     q.waiter->wake();
     return true;
 }
@@ -189,8 +182,8 @@ PM_API BOOL WinPostMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     if (hwnd == NULLHANDLE) {
         q = LiveQueue();  // no window: the caller's own queue
     } else {
-        Window* w = Find(hwnd);
-        if (!w || w->kind != Kind::Normal) return FALSE;
+        Window* w = FindNormal(hwnd);
+        if (!w) return FALSE;
         q = QueueOf(*w);
         if (q && !Sys().queues.count(q->hmq)) q.reset();
     }

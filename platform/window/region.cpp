@@ -21,6 +21,4 @@ std::vector<Rect> Subtract(const std::vector<Rect>& in, const Rect& cut) {
 
 Rect RowsOf(const RECTL& r, int32_t h) { return Rect{r.xLeft, h - r.yTop, r.xRight, h - r.yBottom}; }
 
-RECTL ScreenOfRows(const Rect& r, int32_t h) { return RECTL{r.x0, h - r.y1, r.x1, h - r.y0}; }
-
 }  // namespace zpm::win

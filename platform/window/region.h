@@ -14,6 +14,5 @@ std::vector<Rect> Subtract(const std::vector<Rect>& in, const Rect& cut);
 
 // Screen rectangle (origin lower left, exclusive right/top) to rows.
 Rect RowsOf(const RECTL& r, int32_t screenHeight);
-RECTL ScreenOfRows(const Rect& r, int32_t screenHeight);
 
 }  // namespace zpm::win

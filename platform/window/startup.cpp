@@ -1,6 +1,6 @@
 // startup.cpp — the platform threads that run beside the program (input,
 // presenter, pointer watcher), started with the first anchor block, the
-// message clock and the last known pointer position.
+// message clock and the last known pointer position that stamp messages.
 #include <time.h>
 
 #include <cstdlib>
@@ -44,6 +44,17 @@ void LastPointer(int32_t* x, int32_t* y) {
 void SetLastPointer(int32_t x, int32_t y) {
     g_px = x;
     g_py = y;
+}
+
+QMSG StampedMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    QMSG m{};
+    m.hwnd = hwnd;
+    m.msg = msg;
+    m.mp1 = mp1;
+    m.mp2 = mp2;
+    m.time = NowMs();
+    LastPointer(&m.ptl.x, &m.ptl.y);
+    return m;
 }
 
 void StartSystemThreads() {

@@ -50,6 +50,11 @@ Window* Find(HWND hwnd) {
     return it->second.get();
 }
 
+Window* FindNormal(HWND hwnd) {
+    Window* w = Find(hwnd);
+    return w && w->kind == Kind::Normal ? w : nullptr;
+}
+
 std::shared_ptr<Queue> CurrentQueue() { return t_queue; }
 void SetCurrentQueue(std::shared_ptr<Queue> q) { t_queue = std::move(q); }
 std::shared_ptr<Queue> QueueOf(const Window& w) { return w.queue.lock(); }

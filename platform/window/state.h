@@ -154,6 +154,9 @@ System& Sys();
 ULONG NewHandle();
 
 Window* Find(HWND hwnd);
+// An ordinary window, or null: the desktop and object windows take no
+// input, painting, timers or new window words.
+Window* FindNormal(HWND hwnd);
 // The calling thread's queue, or null.
 std::shared_ptr<Queue> CurrentQueue();
 void SetCurrentQueue(std::shared_ptr<Queue> q);

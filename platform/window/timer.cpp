@@ -13,12 +13,7 @@ bool TakeDueTimer(Queue& q, HWND filter, bool remove, QMSG* out) {
     for (Timer& t : q.timers) {
         if (t.due > now) continue;
         if (filter && !IsDescendant(t.hwnd, filter)) continue;
-        *out = QMSG{};
-        out->hwnd = t.hwnd;
-        out->msg = WM_TIMER;
-        out->mp1 = MPFROMSHORT(t.id);
-        out->time = NowMs();
-        LastPointer(&out->ptl.x, &out->ptl.y);
+        *out = StampedMsg(t.hwnd, WM_TIMER, MPFROMSHORT(t.id));
         if (remove) t.due = now + t.period;
         return true;
     }
@@ -48,8 +43,8 @@ PM_API USHORT WinStartTimer(HAB, HWND hwnd, USHORT idTimer, USHORT dtTimeout) {
     SystemLock lk;
     std::shared_ptr<Queue> q;
     if (hwnd) {
-        Window* w = Find(hwnd);
-        if (!w || w->kind != Kind::Normal) return 0;
+        Window* w = FindNormal(hwnd);
+        if (!w) return 0;
         q = QueueOf(*w);
     } else {
         q = CurrentQueue();

@@ -2,6 +2,7 @@
 // procedure, window words, subclassing and window text.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "drivers/driver.h"
 #include "window/classes.h"
@@ -69,6 +70,22 @@ bool WordRange(const Window& w, SHORT index, size_t size) {
     return index >= 0 && size_t(index) + size <= w.words.size();
 }
 
+// Window words sit unaligned in a byte array, so they are copied, not cast.
+template <typename T>
+std::optional<T> ReadWord(const Window& w, SHORT index) {
+    if (!WordRange(w, index, sizeof(T))) return std::nullopt;
+    T v;
+    std::memcpy(&v, w.words.data() + index, sizeof v);
+    return v;
+}
+
+template <typename T>
+bool WriteWord(Window& w, SHORT index, T v) {
+    if (!WordRange(w, index, sizeof(T))) return false;
+    std::memcpy(w.words.data() + index, &v, sizeof v);
+    return true;
+}
+
 }  // namespace
 }  // namespace zpm::win
 
@@ -120,8 +137,8 @@ PM_API HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG 
 PM_API BOOL WinDestroyWindow(HWND hwnd) {
     {
         SystemLock lk;
-        Window* w = Find(hwnd);
-        if (!w || w->kind != Kind::Normal) return FALSE;
+        Window* w = FindNormal(hwnd);
+        if (!w) return FALSE;
         // Another thread's procedures are never called from here.
         if (!OnOwnThread(*w) || w->destroying) return FALSE;
     }
@@ -175,23 +192,18 @@ PM_API USHORT WinQueryWindowUShort(HWND hwnd, SHORT index) {
     Window* w = Find(hwnd);
     if (!w) return 0;
     if (index == QWS_ID) return w->id;
-    if (!WordRange(*w, index, 2)) return 0;
-    USHORT v;
-    std::memcpy(&v, w->words.data() + index, 2);
-    return v;
+    return ReadWord<USHORT>(*w, index).value_or(0);
 }
 
 PM_API BOOL WinSetWindowUShort(HWND hwnd, SHORT index, USHORT us) {
     SystemLock lk;
-    Window* w = Find(hwnd);
-    if (!w || w->kind != Kind::Normal) return FALSE;
+    Window* w = FindNormal(hwnd);
+    if (!w) return FALSE;
     if (index == QWS_ID) {
         w->id = us;
         return TRUE;
     }
-    if (!WordRange(*w, index, 2)) return FALSE;
-    std::memcpy(w->words.data() + index, &us, 2);
-    return TRUE;
+    return WriteWord(*w, index, us) ? TRUE : FALSE;
 }
 
 PM_API ULONG WinQueryWindowULong(HWND hwnd, SHORT index) {
@@ -199,24 +211,19 @@ PM_API ULONG WinQueryWindowULong(HWND hwnd, SHORT index) {
     Window* w = Find(hwnd);
     if (!w) return 0;
     if (index == QWL_STYLE) return w->style;
-    if (!WordRange(*w, index, 4)) return 0;
-    ULONG v;
-    std::memcpy(&v, w->words.data() + index, 4);
-    return v;
+    return ReadWord<ULONG>(*w, index).value_or(0);
 }
 
 PM_API BOOL WinSetWindowULong(HWND hwnd, SHORT index, ULONG ul) {
     SystemLock lk;
-    Window* w = Find(hwnd);
-    if (!w || w->kind != Kind::Normal) return FALSE;
+    Window* w = FindNormal(hwnd);
+    if (!w) return FALSE;
     if (index == QWL_STYLE) {
         w->style = ul;
         Bump();
         return TRUE;
     }
-    if (!WordRange(*w, index, 4)) return FALSE;
-    std::memcpy(w->words.data() + index, &ul, 4);
-    return TRUE;
+    return WriteWord(*w, index, ul) ? TRUE : FALSE;
 }
 
 PM_API PVOID WinQueryWindowPtr(HWND hwnd, SHORT index) {
@@ -226,24 +233,18 @@ PM_API PVOID WinQueryWindowPtr(HWND hwnd, SHORT index) {
     if (index == QWP_PFNWP) return reinterpret_cast<PVOID>(w->proc);
     auto it = w->ptrWords.find(index);
     if (it != w->ptrWords.end()) return it->second;
-    if (!WordRange(*w, index, sizeof(void*))) return nullptr;
-    void* p;
-    std::memcpy(&p, w->words.data() + index, sizeof p);
-    return p;
+    return ReadWord<PVOID>(*w, index).value_or(nullptr);
 }
 
 PM_API BOOL WinSetWindowPtr(HWND hwnd, SHORT index, PVOID p) {
     SystemLock lk;
-    Window* w = Find(hwnd);
-    if (!w || w->kind != Kind::Normal) return FALSE;
+    Window* w = FindNormal(hwnd);
+    if (!w) return FALSE;
     if (index == QWP_PFNWP) {
         w->proc = reinterpret_cast<PFNWP>(p);
         return TRUE;
     }
-    if (WordRange(*w, index, sizeof(void*))) {
-        std::memcpy(w->words.data() + index, &p, sizeof p);
-        return TRUE;
-    }
+    if (WriteWord(*w, index, p)) return TRUE;
     // A 32-bit word cannot hold a pointer here; keep it beside the words.
     if (!WordRange(*w, index, 4)) return FALSE;
     w->ptrWords[index] = p;
@@ -252,8 +253,8 @@ PM_API BOOL WinSetWindowPtr(HWND hwnd, SHORT index, PVOID p) {
 
 PM_API PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
     SystemLock lk;
-    Window* w = Find(hwnd);
-    if (!w || w->kind != Kind::Normal || !pfnwp) return nullptr;
+    Window* w = FindNormal(hwnd);
+    if (!w || !pfnwp) return nullptr;
     PFNWP old = w->proc;
     w->proc = pfnwp;
     return old;

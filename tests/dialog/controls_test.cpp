@@ -11,15 +11,6 @@ using namespace dlgtest;
 
 namespace {
 
-struct Modeless {
-    HWND hwnd;
-    Modeless(USHORT id, PFNWP proc) : hwnd(WinLoadDlg(HWND_DESKTOP, 0, proc, 0, id, nullptr)) { Pump(); }
-    ~Modeless() {
-        if (WinIsWindow(0, hwnd)) WinDestroyWindow(hwnd);
-        Pump();
-    }
-};
-
 std::string Text(HWND dlg, USHORT id) {
     char buf[256] = {};
     WinQueryDlgItemText(dlg, id, sizeof buf, buf);

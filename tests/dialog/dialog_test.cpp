@@ -13,16 +13,6 @@ HMQ DialogTest::hmq_ = 0;
 
 namespace {
 
-// A modeless dialog for the length of a test.
-struct Modeless {
-    HWND hwnd;
-    Modeless(USHORT id, PFNWP proc) : hwnd(WinLoadDlg(HWND_DESKTOP, 0, proc, 0, id, nullptr)) { Pump(); }
-    ~Modeless() {
-        if (WinIsWindow(0, hwnd)) WinDestroyWindow(hwnd);
-        Pump();
-    }
-};
-
 using Radios = DialogTest;
 
 TEST_F(Radios, ClickPostedAtStartChecksTheMatchingButton) {

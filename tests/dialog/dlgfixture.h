@@ -1,7 +1,8 @@
 // dlgfixture.h — what the dialog tests share: one anchor block and queue
 // for the test program, injected input by window, pumping the queue until
 // the system is idle, running a modal dialog while a helper thread drives
-// it, and a log of the commands and notifications a dialog received.
+// it, a modeless dialog for the length of a test, and a log of the commands
+// and notifications a dialog received.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -174,5 +175,15 @@ inline std::string SnapshotPath(const std::string& name) {
     }
     return dir + "/" + name;
 }
+
+// A modeless dialog for the length of a test.
+struct Modeless {
+    HWND hwnd;
+    Modeless(USHORT id, PFNWP proc) : hwnd(WinLoadDlg(HWND_DESKTOP, 0, proc, 0, id, nullptr)) { Pump(); }
+    ~Modeless() {
+        if (WinIsWindow(0, hwnd)) WinDestroyWindow(hwnd);
+        Pump();
+    }
+};
 
 }  // namespace dlgtest

@@ -3,11 +3,13 @@
 // per test, the test module and a stand-in hook library on LIBPATH.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -413,6 +415,21 @@ INSTANTIATE_TEST_SUITE_P(Signals, CloseSignal, ::testing::Values(SIGTERM, SIGINT
 
 // ---- Dialogs, driven through the headless driver's input script -------------------------
 
+// The pel at (x, y) of a headless snapshot, top row first, as 0xRRGGBB;
+// 0xFFFFFFFF when the file cannot be read.
+unsigned PelAt(const std::string& path, int x, int y) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return 0xFFFFFFFFu;
+    img.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr) || x < 0 || y < 0 ||
+        unsigned(x) >= img.width || unsigned(y) >= img.height)
+        return 0xFFFFFFFFu;
+    const size_t i = (size_t(y) * img.width + size_t(x)) * 3;
+    return unsigned(rgb[i]) << 16 | unsigned(rgb[i + 1]) << 8 | rgb[i + 2];
+}
+
 class ZeploDialogs : public ZeploProgram {
 protected:
     std::string script = dir.file("input.txt");
@@ -485,12 +502,19 @@ class CreditLine : public ZeploDialogs, public ::testing::WithParamInterface<Cre
 
 TEST_P(CreditLine, ShowsOnlyWithCtrlAndAlt) {
     const CreditCase& c = GetParam();
-    writeScript(std::string(c.script) + "key Return\nkey alt+c\n");
+    std::string shot = dir.file("about.png");
+    writeScript(std::string(c.script) + "snapshot " + shot + "\nkey Return\nkey alt+c\n");
     std::string err;
     Exit e = runToEnd({}, &err);
     EXPECT_EQ(e.code, 1) << err;
     EXPECT_EQ(calls().substr(0, 100), "init\nterm\n") << c.what;
     EXPECT_EQ(ReadFile(beeps), c.credit ? "2000 50\n" : "") << c.what;
+    // The about box, centred on the 640x480 screen: the credit blacks out
+    // its face beside the paragraphs, and its OK button paints over the black.
+    const unsigned face = c.credit ? 0x000000 : 0xCCCCCC;
+    EXPECT_EQ(PelAt(shot, 140, 240), face) << c.what;
+    EXPECT_EQ(PelAt(shot, 500, 240), face) << c.what;
+    EXPECT_EQ(PelAt(shot, 320, 360), 0xCCCCCCu) << c.what;  // inside "~OK"
 }
 
 // Alt+B is the button's mnemonic; B alone works too once a button has the
@@ -561,6 +585,7 @@ struct CommandLineCase {
     const char* script;  // headless input: dismisses the time-out warning
     unsigned long ticks;
     unsigned options;
+    long stored = -1;  // MISCOPTIONS in the profile, -1 = none
 };
 
 class CommandLineRun : public ZeploProgram, public ::testing::WithParamInterface<CommandLineCase> {};
@@ -569,6 +594,7 @@ TEST_P(CommandLineRun, SetsTheLimitAndOptions) {
     const CommandLineCase& c = GetParam();
     Profile p;
     p.setModules({"ZEPTMOD"}, 1);
+    if (c.stored >= 0) p.set("MISCOPTIONS", Le32(unsigned(c.stored)));
     writeProfile(p);
     std::string state = dir.file("state.txt");
     env["ZEPTEST_STATE"] = state;
@@ -586,7 +612,7 @@ TEST_P(CommandLineRun, SetsTheLimitAndOptions) {
     EXPECT_EQ(calls(), "init\nterm\n") << err;
 }
 
-constexpr unsigned kNoMain = 0x04, kWarn = 0x08, kNoClear = 0x20;
+constexpr unsigned kNoMain = 0x04, kWarn = 0x08, kNoClear = 0x20, kRunPgm = 0x40, kRunEvery = 0x80;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineRun,
@@ -602,8 +628,86 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"/Nonsense"}, "", 60, kNoMain},
         // Parsing stops at junk: /K is not seen and the limit stays 60 ticks.
         CommandLineCase{{"/N", "junk", "/K"}, "", 60, kNoMain},
-        CommandLineCase{{"/N", "/K"}, "", 60, kNoMain | kNoClear}),
+        CommandLineCase{{"/N", "/K"}, "", 60, kNoMain | kNoClear},
+        // Stored options: bit 1 is the positive "clear" bit, so 0 means no
+        // clearing; bits 0 and 3 are the two program options.
+        CommandLineCase{{"/N"}, "", 60, kNoMain | kNoClear, 0}, CommandLineCase{{"/N"}, "", 60, kNoMain, 2},
+        CommandLineCase{{"/N"}, "", 60, kNoMain | kRunPgm, 3},
+        CommandLineCase{{"/N"}, "", 60, kNoMain | kRunEvery | kNoClear, 8},
+        CommandLineCase{{"/N"}, "", 60, kNoMain | kRunEvery | kRunPgm, 0xFFFFFFFF}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// ---- The flex modules in the saver ------------------------------------------------------
+
+// Lit pels of a headless snapshot, -1 when it cannot be read (yet).
+long LitPels(const std::string& path, int* width) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return -1;
+    img.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr)) return -1;
+    *width = int(img.width);
+    long lit = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) lit += (rgb[i] | rgb[i + 1] | rgb[i + 2]) != 0;
+    return lit;
+}
+
+struct FlexCase {
+    const char* module;
+    const char* app;  // where it keeps its options
+};
+
+class FlexInTheSaver : public ZeploProgram, public ::testing::WithParamInterface<FlexCase> {};
+
+// The host binds a real flex module, the saver window shows its trail, and
+// the module's options go through init, the rebuild's limit and term: a
+// stored numLines 0 comes back as 1000.
+TEST_P(FlexInTheSaver, DrawsItsTrailAndKeepsItsOptions) {
+    const FlexCase& c = GetParam();
+    env["LIBPATH"] = std::string(HOST_TEST_LIBDIR) + ":" + HOST_TEST_DLL_DIR;
+    Profile p;
+    p.setModules({c.module}, 1);
+    WriteFile(ini, p.text() + "[" + c.app + "]\nOPTIONS=0000F40132000000\n");
+    std::string script = dir.file("input.txt");
+    ASSERT_EQ(mkfifo(script.c_str(), 0600), 0);
+    env["ZPM_INPUT"] = script;
+    // A program that ended early must fail the test, not kill it.
+    std::signal(SIGPIPE, SIG_IGN);
+    Zeplo z({"/N", "/T0"}, env, errFile);
+    int fifo = open(script.c_str(), O_WRONLY);
+    ASSERT_GE(fifo, 0);
+    // Snapshots until the trail shows: lines, not a filled window.
+    int n = 0, width = 0;
+    long lit = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        if (!z.running()) return true;
+        std::string shot = dir.file("shot" + std::to_string(++n) + ".png");
+        std::string line = "snapshot " + shot + "\n";
+        if (write(fifo, line.data(), line.size()) != ssize_t(line.size())) return true;
+        WaitFor([&] { return LitPels(shot, &width) >= 0 || !z.running(); }, std::chrono::seconds(10));
+        lit = LitPels(shot, &width);
+        return lit > 400;
+    })) << z.err();
+    close(fifo);
+    EXPECT_TRUE(z.running()) << z.err();
+    EXPECT_EQ(width, 320);
+    EXPECT_GT(lit, 400);
+    EXPECT_LT(lit, 320 * 200 / 2);
+    z.signal(SIGTERM);
+    Exit e = z.wait();
+    EXPECT_TRUE(e.exited);
+    EXPECT_EQ(e.code, 1) << z.err();
+    Keys options;
+    ASSERT_TRUE(Profile::Read(ini, &options, c.app));
+    EXPECT_EQ(options["OPTIONS"], (std::vector<unsigned char>{0xE8, 0x03, 0xF4, 0x01, 0x32, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(readProfile()["ZEPLODLLS"], SlotRecord({c.module}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, FlexInTheSaver,
+                         ::testing::Values(FlexCase{"ZEPQIX", "ZEPQIX"}, FlexCase{"ZEPTRQX", "ZEPTRI"},
+                                           FlexCase{"ZEPOVQX", "ZEPOVAL"}, FlexCase{"ZEPBXQX", "ZEPBOX"}),
+                         [](const auto& info) { return std::string(info.param.module); });
 
 // ---- zeplo-setup ----------------------------------------------------------------------------
 

@@ -92,14 +92,15 @@ std::string Profile::text() const {
     return out;
 }
 
-bool Profile::Read(const std::string& path, std::map<std::string, std::vector<unsigned char>>* keys) {
+bool Profile::Read(const std::string& path, std::map<std::string, std::vector<unsigned char>>* keys,
+                   const std::string& app) {
     std::istringstream in(ReadFile(path));
     std::string line;
     bool inSection = false, found = false;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty() && line.front() == '[') {
-            inSection = line == "[ZEPLO]";
+            inSection = line == "[" + app + "]";
             found |= inSection;
             continue;
         }

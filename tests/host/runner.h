@@ -35,8 +35,10 @@ public:
     void set(const std::string& key, const std::vector<unsigned char>& bytes) { keys_[key] = bytes; }
     void setModules(const std::vector<std::string>& names, int selected);  // NUMDLLS, ZEPLODLLS, SELECTEDDLL
     std::string text() const;
-    // Reads the ZEPLO section of a profile file; false when absent.
-    static bool Read(const std::string& path, std::map<std::string, std::vector<unsigned char>>* keys);
+    // Reads one section (the host's unless told) of a profile file; false
+    // when absent.
+    static bool Read(const std::string& path, std::map<std::string, std::vector<unsigned char>>* keys,
+                     const std::string& app = "ZEPLO");
 
 private:
     std::map<std::string, std::vector<unsigned char>> keys_;

@@ -3,9 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
-#include <regex>
 #include <sstream>
 
 #include "fixture.h"
@@ -14,17 +14,34 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// An empty line, "[SECTION]" or "KEY=" with whole hex bytes.  Checked by
+// hand: a regex over a record of thousands of bytes recurses once a byte and
+// overflows the stack.
+bool IsCleanLine(const std::string& line) {
+    auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    auto hex = [&](char c) { return digit(c) || (c >= 'A' && c <= 'F'); };
+    if (line.empty()) return true;
+    if (line.front() == '[')
+        return line.size() > 2 && line.back() == ']' &&
+               std::all_of(line.begin() + 1, line.end() - 1, upper);
+    size_t eq = line.find('=');
+    if (eq == 0 || eq == std::string::npos) return false;
+    auto key = [&](char c) { return upper(c) || digit(c); };
+    return std::all_of(line.begin(), line.begin() + long(eq), key) && (line.size() - eq - 1) % 2 == 0 &&
+           std::all_of(line.begin() + long(eq) + 1, line.end(), hex);
+}
+
 class ProfileCrash : public ProfileFile {
 protected:
     // Every line is a section or a well-formed record.
     void ExpectCleanFile() {
-        static const std::regex good(R"(\[[A-Z]+\]|[A-Z0-9]+=([0-9A-F]{2})*|)");
         std::istringstream in(text());
         std::string line;
         int n = 0;
         while (std::getline(in, line)) {
             ++n;
-            EXPECT_TRUE(std::regex_match(line, good)) << "line " << n << ": " << line.substr(0, 60);
+            EXPECT_TRUE(IsCleanLine(line)) << "line " << n << ": " << line.substr(0, 60);
         }
         EXPECT_GT(n, 0);
     }

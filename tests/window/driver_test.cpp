@@ -84,32 +84,27 @@ TEST_F(WinDriverTest, AFullScreenWindowSaysSo) {
 TEST_F(WinDriverTest, DrawingIsPresentedAsDamage) {
     HWND w = make(HWND_DESKTOP, 30, 40, 20, 10);
     pump();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    RECTL box{};
-    while (std::chrono::steady_clock::now() < deadline) {  // the presenter runs on its own thread
-        RECTL b;
-        ZpmTestPresented(&b);
-        WinUnionRect(0, &box, &box, &b);
-        if (!WinIsRectEmpty(0, &box)) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // Counted before drawing: the presenter runs on its own thread and may
+    // present the drawing before this thread looks again.
+    ULONG before = ZpmTestPresented(nullptr);
     // Nothing painted the new window, but drawing into it must reach the screen.
     HPS hps = WinGetPS(w);
     RECTL r{0, 0, 20, 10};
     WinFillRect(hps, &r, CLR_RED);
     WinReleasePS(hps);
-    box = RECTL{};
-    ULONG before = ZpmTestPresented(nullptr);
-    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    RECTL want{30, 40, 50, 50};
+    RECTL box{};
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         RECTL b;
         if (ZpmTestPresented(&b) > before) {
             WinUnionRect(0, &box, &box, &b);
-            break;
+            RECTL covered;
+            WinUnionRect(0, &covered, &box, &want);
+            if (WinEqualRect(0, &covered, &box)) break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    RECTL want{30, 40, 50, 50};
     RECTL inter;
     ASSERT_TRUE(WinIntersectRect(0, &inter, &box, &want));
     EXPECT_TRUE(WinEqualRect(0, &inter, &want)) << box.xLeft << "," << box.yBottom << "," << box.xRight << ","

@@ -240,15 +240,7 @@ TEST_F(X11Driver, RetitleMoveAndHideReachTheXWindow) {
 TEST_F(X11Driver, WindowManagerCloseBecomesACloseRequest) {
     driver_->topLevelShown(DialogInfo(kDialog, 0, {100, 200, 500, 500}, "Zeplo Setup"));
     Window dlg = zpm::x11test::XWindowOf(*driver_, kDialog);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = dlg;
-    e.xclient.message_type = XInternAtom(peer_.display(), "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = long(XInternAtom(peer_.display(), "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(peer_.display(), dlg, False, NoEventMask, &e);
-    XSync(peer_.display(), False);
+    peer_.requestClose(dlg);
     auto ev = WaitFor(*driver_, [](const InputEvent& e) { return e.kind == Kind::CloseRequest; });
     ASSERT_TRUE(ev);
     EXPECT_EQ(ev->window, kDialog);

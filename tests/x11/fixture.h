@@ -52,18 +52,13 @@ inline void Fill(Surface& s, const Rect& r, uint32_t rgb) {
         for (int32_t x = c.x0; x < c.x1; ++x) s.at(x, y) = rgb;
 }
 
-inline bool SetRoot(const std::string& root) { return RunTool({"xsetroot", "-solid", root}) == 0; }
-
 class X11Fixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        server_ = new Xvfb(kW, kH);
+        server_ = std::make_unique<Xvfb>(kW, kH);
         if (server_->ok()) server_->makeCurrent();
     }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
+    static void TearDownTestSuite() { server_.reset(); }
 
     void SetUp() override {
         ASSERT_TRUE(server_->ok()) << "no Xvfb";
@@ -85,11 +80,11 @@ protected:
 
     // The pointer placed by a warp, then the input drained.
     void placePointer(int x, int y) {
-        ASSERT_EQ(RunTool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}), 0);
+        ASSERT_TRUE(MovePointer(x, y));
         Drain(*driver_, 100);
     }
 
-    static inline Xvfb* server_ = nullptr;
+    static inline std::unique_ptr<Xvfb> server_;
     std::unique_ptr<zpm::Driver> driver_;
     Peer peer_;
     std::vector<Rect> exposed_;

@@ -147,7 +147,7 @@ TEST_F(X11DriverInput, WarpReachesNoHookButMovesThePointer) {
     for (const InputEvent& e : zpmtest::Drain(*driver_, 300))
         EXPECT_FALSE(e.toHooks) << "a warp reached the hooks";
     // A program's warp with xdotool is no input either.
-    ASSERT_EQ(RunTool({"xdotool", "mousemove", "--sync", "10", "20"}), 0);
+    ASSERT_TRUE(MovePointer(10, 20));
     ASSERT_TRUE(driver_->queryPointer(&x, &y));
     EXPECT_EQ(x, 10);
     EXPECT_EQ(y, Up(20));

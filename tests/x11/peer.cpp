@@ -3,12 +3,14 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+
+#include "drivers/pngfile.h"
 
 namespace zpmtest {
 
@@ -57,30 +59,21 @@ void Peer::snapshot(const char* name) {
     if (!dir || !*dir) return;
     int w = 0, h = 0;
     std::vector<uint32_t> px = screen(&w, &h);
-    std::string path = std::string(dir) + "/" + name + ".png";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (png && info && !setjmp(png_jmpbuf(png))) {
-        png_init_io(png, f);
-        png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        std::vector<png_byte> row(size_t(w) * 3);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                uint32_t v = px[size_t(y) * size_t(w) + size_t(x)];
-                row[size_t(x) * 3] = png_byte(v >> 16);
-                row[size_t(x) * 3 + 1] = png_byte(v >> 8);
-                row[size_t(x) * 3 + 2] = png_byte(v);
-            }
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
+    zpm::Surface shot(w, h);
+    std::copy(px.begin(), px.end(), shot.data());
+    zpm::WritePngFile(std::string(dir) + "/" + name + ".png", shot, shot.bounds());
+}
+
+void Peer::requestClose(Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy_, w, False, NoEventMask, &e);
+    XSync(dpy_, False);
 }
 
 bool Peer::eventually(const std::function<bool()>& done) {

@@ -42,6 +42,9 @@ public:
     // client's requests); whether it did before a generous deadline.
     bool eventually(const std::function<bool()>& done);
 
+    // Asks a window to close as a window manager does (WM_DELETE_WINDOW).
+    void requestClose(Window w);
+
     // A mapped window of this client, filled with one colour.
     Window openWindow(int x, int y, int w, int h, uint32_t rgb);
 

@@ -25,7 +25,9 @@
 
 namespace {
 
+using zpmtest::MovePointer;
 using zpmtest::RunTool;
+using zpmtest::SetRoot;
 
 constexpr int kW = 1024, kH = 768;
 
@@ -130,7 +132,7 @@ protected:
 };
 
 TEST_F(X11Stack, DrawingReachesTheScreenAndHidingGivesTheDesktopBack) {
-    ASSERT_EQ(RunTool({"xsetroot", "-solid", "#102030"}), 0);
+    ASSERT_TRUE(SetRoot("#102030"));
     ASSERT_EQ(peer_.waitPixel(5, 5, 0x102030), 0x102030u);
     showSaverWindow();
     HPS hps = WinGetPS(hwnd_);
@@ -162,7 +164,7 @@ TEST_F(X11Stack, DrawingReachesTheScreenAndHidingGivesTheDesktopBack) {
 }
 
 TEST_F(X11Stack, AFramedWindowIsAManagedWindowThatTheDesktopCanClose) {
-    ASSERT_EQ(RunTool({"xsetroot", "-solid", "#406080"}), 0);
+    ASSERT_TRUE(SetRoot("#406080"));
     ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER;
     HWND client = 0;
     HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "ZplX11Test", "Zeplo Setup", 0, 0, 0, &client);
@@ -180,14 +182,7 @@ TEST_F(X11Stack, AFramedWindowIsAManagedWindowThatTheDesktopCanClose) {
     peer_.snapshot("stack-framed-window");
 
     clearSeen();
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = xwin;
-    e.xclient.message_type = XInternAtom(peer_.display(), "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = long(XInternAtom(peer_.display(), "WM_DELETE_WINDOW", False));
-    XSendEvent(peer_.display(), xwin, False, NoEventMask, &e);
-    XSync(peer_.display(), False);
+    peer_.requestClose(xwin);
     EXPECT_TRUE(pumpUntil([&] {
         std::lock_guard<std::mutex> g(g_mu);
         return std::count(g_window.begin(), g_window.end(), WM_CLOSE) > 0;
@@ -200,7 +195,7 @@ TEST_F(X11Stack, InputOverAnotherApplicationReachesTheHook) {
     peer_.openWindow(300, 200, 300, 300, 0x00ff00);
     XSetInputFocus(peer_.display(), peer_.stacking().back(), RevertToPointerRoot, CurrentTime);
     XSync(peer_.display(), False);
-    ASSERT_EQ(RunTool({"xdotool", "mousemove", "--sync", "400", "300"}), 0);
+    ASSERT_TRUE(MovePointer(400, 300));
     pumpFor(100);
     clearSeen();
 
@@ -219,7 +214,7 @@ TEST_F(X11Stack, InputOverAnotherApplicationReachesTheHook) {
 
 TEST_F(X11Stack, AWarpReachesNoHook) {
     ASSERT_TRUE(WinSetHook(hab_, 0, HK_INPUT, reinterpret_cast<PFN>(HookProc), 0));
-    ASSERT_EQ(RunTool({"xdotool", "mousemove", "--sync", "10", "10"}), 0);
+    ASSERT_TRUE(MovePointer(10, 10));
     pumpFor(200);
     clearSeen();
     WinSetPointerPos(HWND_DESKTOP, 500, 400);
@@ -238,7 +233,7 @@ TEST_F(X11Stack, AWarpReachesNoHook) {
 
 TEST_F(X11Stack, OneClickIsAPressAndTwoAreADoubleClick) {
     showSaverWindow();
-    ASSERT_EQ(RunTool({"xdotool", "mousemove", "--sync", "200", "200"}), 0);
+    ASSERT_TRUE(MovePointer(200, 200));
     pumpFor(100);
     clearSeen();
     ASSERT_EQ(RunTool({"xdotool", "click", "1"}), 0);
@@ -258,7 +253,7 @@ TEST_F(X11Stack, OneClickIsAPressAndTwoAreADoubleClick) {
 
 TEST_F(X11Stack, KeysReachTheFocusedWindow) {
     showSaverWindow();
-    ASSERT_EQ(RunTool({"xdotool", "mousemove", "--sync", "200", "200"}), 0);
+    ASSERT_TRUE(MovePointer(200, 200));
     pumpFor(100);
     clearSeen();
     ASSERT_EQ(RunTool({"xdotool", "key", "q"}), 0);

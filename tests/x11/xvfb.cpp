@@ -94,4 +94,10 @@ int RunTool(const std::vector<std::string>& argv) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool SetRoot(const std::string& colour) { return RunTool({"xsetroot", "-solid", colour}) == 0; }
+
+bool MovePointer(int x, int y) {
+    return RunTool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}) == 0;
+}
+
 }  // namespace zpmtest

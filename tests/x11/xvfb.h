@@ -35,4 +35,9 @@ private:
 // waits for it; its exit status, or -1 when it could not start.
 int RunTool(const std::vector<std::string>& argv);
 
+// The root window's background, as xsetroot -solid takes it ("#102030").
+bool SetRoot(const std::string& colour);
+// Real pointer motion to (x, y), X coordinates, once the server has done it.
+bool MovePointer(int x, int y);
+
 }  // namespace zpmtest

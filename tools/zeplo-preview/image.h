@@ -1,5 +1,5 @@
-// image.h — a captured picture (0x00RRGGBB pixels, top row first) and the
-// files it is read from and written to.
+// image.h — a captured picture (0x00RRGGBB pixels, top row first), the PNG
+// it is read from and the animated GIF it is written to.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,6 @@ struct Image {
     uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
-bool WritePng(const std::string& path, const Image& image, std::string& error);
 bool ReadPng(const std::string& path, Image& image, std::string& error);
 
 // An animated GIF written frame by frame: each frame gets its own exact

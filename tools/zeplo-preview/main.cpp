@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     renderer->end(stage.hab(), stage.window());
 
     if (result == 0 && !options.gif.empty() && !gif.close(error)) result = Fail(error);
-    if (result == 0 && !options.png.empty() && !WritePng(options.png, stage.capture(), error))
+    if (result == 0 && !options.png.empty() && !stage.writePng(options.png, error))
         result = Fail(error);
     return result;
 }

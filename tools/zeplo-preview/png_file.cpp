@@ -1,28 +1,10 @@
-// png_file.cpp — PNG in and out through libpng's simplified API.
+// png_file.cpp — reading a PNG (a background picture, a captured frame)
+// through libpng's simplified API.  PNGs are written by the platform.
 #include <png.h>
 
 #include "image.h"
 
 namespace preview {
-
-bool WritePng(const std::string& path, const Image& image, std::string& error) {
-    std::vector<uint8_t> rgb(size_t(image.width) * size_t(image.height) * 3);
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
-        rgb[3 * i] = uint8_t(image.pixels[i] >> 16);
-        rgb[3 * i + 1] = uint8_t(image.pixels[i] >> 8);
-        rgb[3 * i + 2] = uint8_t(image.pixels[i]);
-    }
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = png_uint_32(image.width);
-    png.height = png_uint_32(image.height);
-    png.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr)) {
-        error = "cannot write " + path + ": " + png.message;
-        return false;
-    }
-    return true;
-}
 
 bool ReadPng(const std::string& path, Image& image, std::string& error) {
     png_image png{};

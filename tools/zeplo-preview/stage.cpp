@@ -5,8 +5,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "pm/testing_gpi.h"
@@ -202,6 +204,16 @@ Image Stage::capture() {
     }
     WinReleasePS(hps);
     return image;
+}
+
+bool Stage::writePng(const std::string& path, std::string& error) {
+    HPS hps = WinGetPS(client_);
+    errno = 0;
+    const bool ok = ZpmWritePng(hps, path.c_str()) != FALSE;
+    const int why = errno;
+    WinReleasePS(hps);
+    if (!ok) error = "cannot write " + path + (why ? std::string(": ") + std::strerror(why) : std::string());
+    return ok;
 }
 
 bool Stage::pump() {

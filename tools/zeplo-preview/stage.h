@@ -36,6 +36,8 @@ public:
     // window, else the picture (if any) as the screen it draws over.
     void prepare(bool eraseFirst, const Image* background);
     Image capture();
+    // Writes what the window shows as an RGB PNG.
+    bool writePng(const std::string& path, std::string& error);
     // Serves the queue; false once the user asked to stop (key, click, close).
     bool pump();
 

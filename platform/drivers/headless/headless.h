@@ -38,7 +38,6 @@ bool PointerVisible();
 void PointerPos(int32_t* x, int32_t* y);
 
 // Writes the framebuffer as an RGB PNG; false with a message on failure.
-bool WritePng(const std::string& path, const Surface& s);
 bool Snapshot(const std::string& path);
 
 // Writes a snapshot to ZPM_SNAPSHOT_AT_EXIT when the process ends.  Called
