@@ -1,10 +1,16 @@
-// driver.cpp — picks the display driver once per process.
+// driver.cpp — picks the display driver once per process; the input clock.
 #include "drivers/driver.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+
+#include "pm/dos.h"
+
+// The kernel's clock when it is linked in; a build without it still runs.
+extern "C" __attribute__((weak)) ULONG DosQueryMilliseconds(void);
 
 namespace zpm {
 
@@ -49,5 +55,11 @@ Driver& TheDriver() {
 }
 
 bool DriverIsOpen() { return Slot() != nullptr; }
+
+uint32_t ClockMs() {
+    if (DosQueryMilliseconds) return DosQueryMilliseconds();
+    using namespace std::chrono;
+    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
 
 }  // namespace zpm

@@ -105,6 +105,10 @@ public:
 Driver& TheDriver();
 bool DriverIsOpen();
 
+// Milliseconds on the clock that stamps input events and messages: the
+// DosQueryMilliseconds clock, so times from any source compare.
+uint32_t ClockMs();
+
 std::unique_ptr<Driver> CreateHeadlessDriver();
 std::unique_ptr<Driver> CreateX11Driver();  // nullptr when the display cannot be opened
 

@@ -251,7 +251,7 @@ PM_API ULONG WinQueryMsgTime(HAB) {
     if (t_hookMsg) return t_hookMsg->time;
     SystemLock lk;
     auto q = CurrentQueue();
-    return q && q->haveLast ? q->last.time : NowMs();
+    return q && q->haveLast ? q->last.time : ClockMs();
 }
 
 PM_API SHORT WinGetKeyState(HWND, SHORT vkey) { return TheDriver().keyState(USHORT(vkey)); }

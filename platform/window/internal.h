@@ -1,17 +1,15 @@
 // internal.h — the seams between the window core's files: retrieval of
 // generated messages (paint, timers), the platform threads started with the
-// first anchor block, the shared pointer position and the clock.
+// first anchor block, and the pointer position that stamps queued messages.
 #pragma once
 
 #include <chrono>
 #include <optional>
 
+#include "drivers/driver.h"
 #include "window/state.h"
 
 namespace zpm::win {
-
-// Milliseconds on the monotonic clock that stamps input and messages.
-ULONG NowMs();
 
 // Starts the input thread, the presenter and the pointer-level watcher once.
 void StartSystemThreads();

@@ -1,8 +1,6 @@
 // startup.cpp — the platform threads that run beside the program (input,
 // presenter, pointer watcher), started with the first anchor block, the
 // message clock and the last known pointer position that stamp messages.
-#include <time.h>
-
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -30,12 +28,6 @@ void StopAtExit() {
 
 bool Exiting() { return g_exiting; }
 
-ULONG NowMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ULONG(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);
-}
-
 void LastPointer(int32_t* x, int32_t* y) {
     *x = g_px;
     *y = g_py;
@@ -52,7 +44,7 @@ QMSG StampedMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     m.msg = msg;
     m.mp1 = mp1;
     m.mp2 = mp2;
-    m.time = NowMs();
+    m.time = ClockMs();
     LastPointer(&m.ptl.x, &m.ptl.y);
     return m;
 }

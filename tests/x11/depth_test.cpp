@@ -5,6 +5,8 @@
 #include <X11/Xutil.h>
 // clang-format on
 
+#include <memory>
+
 #include "drivers/x11/x11testing.h"
 #include "peer.h"
 #include "xvfb.h"
@@ -16,11 +18,11 @@ constexpr int kW = 320, kH = 200;
 class X11Depth16 : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        server_ = new zpmtest::Xvfb(kW, kH, 16);
+        server_ = std::make_unique<zpmtest::Xvfb>(kW, kH, 16);
         if (server_->ok()) server_->makeCurrent();
     }
-    static void TearDownTestSuite() { delete server_; }
-    static inline zpmtest::Xvfb* server_ = nullptr;
+    static void TearDownTestSuite() { server_.reset(); }
+    static inline std::unique_ptr<zpmtest::Xvfb> server_;
 };
 
 TEST_F(X11Depth16, ColoursSurviveTheTripThroughA565Screen) {

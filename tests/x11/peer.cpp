@@ -96,39 +96,42 @@ Window Peer::openWindow(int x, int y, int w, int h, uint32_t rgb) {
     return win;
 }
 
-std::optional<std::string> Peer::textProperty(Window w, const char* name, const char* type) {
-    Atom prop = XInternAtom(dpy_, name, False);
-    Atom want = XInternAtom(dpy_, type, False);
-    Atom actual = 0;
+namespace {
+
+// One window property as the server sent it; the data is freed with it.
+struct Property {
+    Atom type = 0;
     int format = 0;
-    unsigned long n = 0, after = 0;
+    unsigned long count = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy_, w, prop, 0, 1024, False, want, &actual, &format, &n, &after, &data) !=
-            Success ||
-        actual != want || format != 8) {
+    Property() = default;
+    Property(const Property&) = delete;
+    Property& operator=(const Property&) = delete;
+    ~Property() {
         if (data) XFree(data);
-        return std::nullopt;
     }
-    std::string s(reinterpret_cast<char*>(data), n);
-    XFree(data);
-    return s;
+};
+
+bool ReadProperty(Display* dpy, Window w, const char* name, Atom type, long maxLongs, Property* out) {
+    unsigned long after = 0;
+    return XGetWindowProperty(dpy, w, XInternAtom(dpy, name, False), 0, maxLongs, False, type, &out->type,
+                              &out->format, &out->count, &after, &out->data) == Success;
+}
+
+}  // namespace
+
+std::optional<std::string> Peer::textProperty(Window w, const char* name, const char* type) {
+    Atom want = XInternAtom(dpy_, type, False);
+    Property p;
+    if (!ReadProperty(dpy_, w, name, want, 1024, &p) || p.type != want || p.format != 8) return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(p.data), p.count);
 }
 
 std::vector<long> Peer::longProperty(Window w, const char* name) {
-    Atom prop = XInternAtom(dpy_, name, False);
-    Atom actual = 0;
-    int format = 0;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::vector<long> out;
-    if (XGetWindowProperty(dpy_, w, prop, 0, 64, False, AnyPropertyType, &actual, &format, &n, &after,
-                           &data) == Success &&
-        format == 32) {
-        const long* v = reinterpret_cast<const long*>(data);
-        out.assign(v, v + n);
-    }
-    if (data) XFree(data);
-    return out;
+    Property p;
+    if (!ReadProperty(dpy_, w, name, AnyPropertyType, 64, &p) || p.format != 32) return {};
+    const long* v = reinterpret_cast<const long*>(p.data);
+    return std::vector<long>(v, v + p.count);
 }
 
 bool Peer::overrideRedirect(Window w) {

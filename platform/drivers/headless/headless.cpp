@@ -53,12 +53,6 @@ void ParseScreen(State& s) {
     }
 }
 
-uint32_t NowMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return uint32_t(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);
-}
-
 // The pointer and keyboard change as events are delivered, so the state a
 // window procedure or hook queries matches the event it is handling.
 void Consume(State& s, const InputEvent& ev) {
@@ -198,7 +192,7 @@ void Inject(InputEvent ev) {
         }
         ev.x = s.ipx;
         ev.y = s.ipy;
-        if (!ev.timeMs) ev.timeMs = NowMs();
+        if (!ev.timeMs) ev.timeMs = ClockMs();
         ev.toHooks = s.toHooks;
         ev.toWindows = s.toWindows;
         s.events.push_back(ev);

@@ -187,7 +187,4 @@ private:
     std::bitset<256> rawDown_;
 };
 
-// Milliseconds on the DosQueryMilliseconds clock.
-uint32_t NowMs();
-
 }  // namespace zpm::x11
