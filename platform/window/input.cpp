@@ -50,12 +50,15 @@ Window* WindowAt(Window& parent, int32_t x, int32_t y) {
     return nullptr;
 }
 
-USHORT ButtonMsg(uint8_t button, int kind) {  // kind 0 down, 1 up, 2 dblclk
+enum class ButtonAction : uint8_t { Down, Up, DoubleClick };
+
+size_t ButtonIndex(uint8_t button) { return button >= 1 && button <= 3 ? button - 1u : 0u; }
+
+USHORT ButtonMsg(uint8_t button, ButtonAction action) {
     static const USHORT table[3][3] = {{WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK},
                                        {WM_BUTTON2DOWN, WM_BUTTON2UP, WM_BUTTON2DBLCLK},
                                        {WM_BUTTON3DOWN, WM_BUTTON3UP, WM_BUTTON3DBLCLK}};
-    int b = button >= 1 && button <= 3 ? button - 1 : 0;
-    return table[b][kind];
+    return table[ButtonIndex(button)][size_t(action)];
 }
 
 bool IsDoubleClick(const ClickMemory& c, HWND hwnd, const InputEvent& ev) {
@@ -64,6 +67,21 @@ bool IsDoubleClick(const ClickMemory& c, HWND hwnd, const InputEvent& ev) {
     return dt <= ULONG(WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME)) &&
            std::abs(ev.x - c.x) <= WinQuerySysValue(HWND_DESKTOP, SV_CXDBLCLK) &&
            std::abs(ev.y - c.y) <= WinQuerySysValue(HWND_DESKTOP, SV_CYDBLCLK);
+}
+
+// The message a press over `hwnd` makes for our windows: the second of two
+// close enough in time and place is a double click.
+USHORT PressMsg(const InputEvent& ev, HWND hwnd) {
+    const size_t b = ButtonIndex(ev.button);
+    for (size_t o = 0; o < 3; ++o)
+        if (o != b) g_clicks[o].armed = false;  // another button in between: no pair
+    ClickMemory& c = g_clicks[b];
+    if (IsDoubleClick(c, hwnd, ev)) {
+        c.armed = false;  // a third press starts afresh
+        return ButtonMsg(ev.button, ButtonAction::DoubleClick);
+    }
+    c = ClickMemory{true, hwnd, ev.timeMs, ev.x, ev.y};
+    return ButtonMsg(ev.button, ButtonAction::Down);
 }
 
 // The message the event makes, for hooks (raw) and for our windows (routed).
@@ -112,25 +130,14 @@ Routed Route(const InputEvent& ev) {
         MPARAM mp1 = MPFROM2SHORT(ev.x - ox, ev.y - oy);
         MPARAM mp2 = MPFROM2SHORT(0, fs);
         USHORT raw = WM_MOUSEMOVE, routed = WM_MOUSEMOVE;
-        // Double clicks are our windows' business: a press reported to the
-        // hooks only (a driver may report one press both ways) does not count.
-        if (ev.kind == InputEvent::Kind::ButtonDown && !ev.toWindows) {
-            raw = routed = ButtonMsg(ev.button, 0);
-        } else if (ev.kind == InputEvent::Kind::ButtonDown) {
-            raw = routed = ButtonMsg(ev.button, 0);
-            int b = ev.button >= 1 && ev.button <= 3 ? ev.button - 1 : 0;
-            for (int o = 0; o < 3; ++o)
-                if (o != b) g_clicks[o].armed = false;  // another button in between: no pair
-            ClickMemory& c = g_clicks[b];
-            HWND h = target ? target->hwnd : 0;
-            if (IsDoubleClick(c, h, ev)) {
-                routed = ButtonMsg(ev.button, 2);
-                c.armed = false;  // a third press starts afresh
-            } else {
-                c = ClickMemory{true, h, ev.timeMs, ev.x, ev.y};
-            }
+        if (ev.kind == InputEvent::Kind::ButtonDown) {
+            raw = ButtonMsg(ev.button, ButtonAction::Down);
+            // Double clicks are our windows' business: a press reported to
+            // the hooks only (a driver may report one press both ways) does
+            // not count.
+            routed = ev.toWindows ? PressMsg(ev, target ? target->hwnd : 0) : raw;
         } else if (ev.kind == InputEvent::Kind::ButtonUp) {
-            raw = routed = ButtonMsg(ev.button, 1);
+            raw = routed = ButtonMsg(ev.button, ButtonAction::Up);
         }
         r.raw.msg = raw;
         r.msg.msg = routed;
