@@ -87,13 +87,8 @@ USHORT Resolve(const std::string& name, std::string* path) {
     if (name.find_first_of("/\\:") == std::string::npos) {
         std::vector<std::string> dirs{"."};
         if (const char* env = std::getenv("PATH")) {
-            std::string s(env);
-            for (size_t i = 0; i <= s.size();) {
-                size_t j = s.find(':', i);
-                if (j == std::string::npos) j = s.size();
-                if (j > i) dirs.push_back(s.substr(i, j - i));
-                i = j + 1;
-            }
+            std::vector<std::string> path = SplitSearchPath(env);
+            dirs.insert(dirs.end(), path.begin(), path.end());
         }
         for (const auto& d : dirs) {
             std::string cand = d + "/" + name;

@@ -76,22 +76,8 @@ std::optional<std::string> FindInDir(const std::string& dir, const std::string& 
 }
 
 std::vector<std::string> LibPath() {
-    std::vector<std::string> dirs;
-    const char* env = std::getenv("LIBPATH");
-    if (env && *env) {
-        std::string s(env);
-        size_t start = 0;
-        while (start <= s.size()) {
-            size_t end = s.find(':', start);
-            if (end == std::string::npos) end = s.size();
-            if (end > start) dirs.push_back(s.substr(start, end - start));
-            start = end + 1;
-        }
-    } else {
-        dirs.push_back(ProgramDir() + "/../lib/zeplo");
-        dirs.push_back(".");
-    }
-    return dirs;
+    if (const char* env = std::getenv("LIBPATH"); env && *env) return SplitSearchPath(env);
+    return {ProgramDir() + "/../lib/zeplo", "."};
 }
 
 // Finds the file a module name stands for; the platform's code otherwise.

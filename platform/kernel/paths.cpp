@@ -278,4 +278,15 @@ void ResetDrives() {
     TheDrives().loaded = false;
 }
 
+std::vector<std::string> SplitSearchPath(std::string_view list) {
+    std::vector<std::string> dirs;
+    for (size_t i = 0; i <= list.size();) {
+        size_t j = list.find(':', i);
+        if (j == std::string_view::npos) j = list.size();
+        if (j > i) dirs.emplace_back(list.substr(i, j - i));
+        i = j + 1;
+    }
+    return dirs;
+}
+
 }  // namespace zpm

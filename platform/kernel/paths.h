@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pm/types.h"
 
@@ -44,5 +45,9 @@ USHORT ChangeDir(std::string_view);  // DosChDir
 
 // Forgets the drive map and current directories; read again on next use.
 void ResetDrives();
+
+// The directories of a search list such as PATH ("/bin:/usr/bin"); empty
+// entries are dropped.
+std::vector<std::string> SplitSearchPath(std::string_view list);
 
 }  // namespace zpm

@@ -153,11 +153,7 @@ TEST_F(ListBox, SelectionNotifiesAndEnterOrDoubleClickSendsEnter) {
     WinQueryWindowPos(list, &swp);
     POINTL p{10, swp.cy - 8};
     WinMapWindowPoints(list, HWND_DESKTOP, &p, 1);
-    ZpmTestInjectMotion(p.x, p.y);
-    ZpmTestInjectButtonAt(1, TRUE, 100000);
-    ZpmTestInjectButtonAt(1, FALSE, 100050);
-    ZpmTestInjectButtonAt(1, TRUE, 100100);
-    ZpmTestInjectButtonAt(1, FALSE, 100150);
+    DoubleClickAt(p, 100000, 50);
     Pump();
     EXPECT_EQ(
         SHORT1FROMMR(WinSendDlgItemMsg(d.hwnd, IDL_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)),
@@ -238,11 +234,7 @@ TEST_F(ComboBox, ADoubleClickInTheListConfirmsOnce) {
     POINTL p{20, open.cy - closed.cy - 2 - 2 * rowH - rowH / 2};  // the third row
     WinMapWindowPoints(combo, HWND_DESKTOP, &p, 1);
     Log().clear();
-    ZpmTestInjectMotion(p.x, p.y);
-    ZpmTestInjectButtonAt(1, TRUE, 200000);
-    ZpmTestInjectButtonAt(1, FALSE, 200040);
-    ZpmTestInjectButtonAt(1, TRUE, 200080);
-    ZpmTestInjectButtonAt(1, FALSE, 200120);
+    DoubleClickAt(p, 200000, 40);
     Pump();
     int enters = 0;
     for (const Event& e : Log()) enters += e.msg == WM_CONTROL && e.id == IDL_COMBO && e.code == CBN_ENTER;

@@ -90,6 +90,12 @@ inline void ClickAt(POINTL p) {
 
 inline void Click(HWND h) { ClickAt(CentreOf(h)); }
 
+// Two clicks at desktop point p, `gap` ms apart in injected time from t0.
+inline void DoubleClickAt(POINTL p, ULONG t0, ULONG gap) {
+    ZpmTestInjectMotion(p.x, p.y);
+    for (ULONG i = 0; i < 4; ++i) ZpmTestInjectButtonAt(1, i % 2 == 0, t0 + i * gap);
+}
+
 inline void Key(USHORT vk, USHORT chr = 0) { ZpmTestInjectKey(vk, chr, ZPM_KEY_PRESS); }
 
 // The shift state of a key event is read when the event is routed, so the
