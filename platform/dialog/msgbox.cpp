@@ -117,7 +117,9 @@ MRESULT EXPENTRY MsgBoxProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 }
 
 void WriteToStderr(const std::string& caption, const std::string& text) {
-    std::string line = caption + ": " + text + "\n";
+    // Captions such as "Zeplo! fatal error:" bring their own colon.
+    const bool colon = !caption.empty() && caption.back() == ':';
+    std::string line = caption + (colon ? " " : ": ") + text + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }

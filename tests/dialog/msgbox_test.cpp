@@ -35,8 +35,11 @@ TEST_F(MessageBox, UnattendedReturnsTheDefaultButtonAndWritesOneLine) {
                                  "Zeplo has detected an error:", 4, c.style);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(r, c.result);
-        EXPECT_EQ(err, "Zeplo has detected an error:: Zeplo! is already running. rc = 183\n");
+        EXPECT_EQ(err, "Zeplo has detected an error: Zeplo! is already running. rc = 183\n");
     }
+    testing::internal::CaptureStderr();
+    WinMessageBox(HWND_DESKTOP, 0, "The configuration dialog is not part of this build.", "Zeplo!", 1, MB_OK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Zeplo!: The configuration dialog is not part of this build.\n");
     testing::internal::CaptureStderr();
     WinMessageBox(HWND_DESKTOP, 0, "two\nlines", nullptr, 1, MB_OK);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), ": two\nlines\n");
