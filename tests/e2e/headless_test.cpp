@@ -23,26 +23,12 @@
 #include <thread>
 
 #include "../host/runner.h"
+#include "isolation.h"
 #include "pm/pm.h"
 
 using namespace hosttest;
 
 namespace {
-
-// A run killed while active leaves the system-wide level raised.
-// The semaphore namespace and pointer level of this test process, shared
-// with the zeplo it runs and with nobody else.
-std::string Isolated(const char* what) { return what + std::to_string(getpid()); }
-void Isolate() {
-    setenv("ZPM_SEM_NAMESPACE", Isolated("e2e-").c_str(), 1);
-    setenv("ZPM_POINTER_SHM", Isolated("/zeplo-e2e-pointer-").c_str(), 1);
-}
-
-void RestorePointerLevel() {
-    Isolate();
-    for (int i = 0; i < 100 && WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL) > 0; ++i)
-        WinShowPointer(HWND_DESKTOP, TRUE);
-}
 
 class HeadlessSaver : public ::testing::Test {
 protected:
