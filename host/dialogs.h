@@ -15,6 +15,11 @@ MRESULT EXPENTRY TimeoutWarnDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp
 // that does not have it yet.
 MRESULT EXPENTRY ConfigDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) __attribute__((weak));
 
+// 1004, 1005 and 1006, opened from the configuration dialog (configsub.cpp).
+MRESULT EXPENTRY CornerErrorDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY ProgramPathDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY MiscOptionsDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+
 // Shows dialog 1003 owned by hwndOwner.
 void ShowConfigDialog(HWND hwndOwner);
 
@@ -23,3 +28,5 @@ extern bool g_creditFlag;
 
 // The dialog templates, in dlgtemplates.cpp.
 extern const DLGTEMPLATE kDlgMain, kDlgAbout, kDlgTimeoutWarn;
+// Those of 1003 to 1006, in configtemplates.cpp.
+extern const DLGTEMPLATE kDlgConfig, kDlgCornerError, kDlgProgramPath, kDlgMiscOptions;

@@ -12,6 +12,10 @@ const RESOURCEENTRY kEntries[] = {
     {RT_DIALOG, IDD_MAIN, &kDlgMain, sizeof kDlgMain},
     {RT_DIALOG, IDD_ABOUT, &kDlgAbout, sizeof kDlgAbout},
     {RT_DIALOG, IDD_TIMEOUTWARN, &kDlgTimeoutWarn, sizeof kDlgTimeoutWarn},
+    {RT_DIALOG, IDD_CONFIG, &kDlgConfig, sizeof kDlgConfig},
+    {RT_DIALOG, IDD_CORNERERROR, &kDlgCornerError, sizeof kDlgCornerError},
+    {RT_DIALOG, IDD_PGMPATH, &kDlgProgramPath, sizeof kDlgProgramPath},
+    {RT_DIALOG, IDD_MISCOPTIONS, &kDlgMiscOptions, sizeof kDlgMiscOptions},
 };
 
 }  // namespace

@@ -554,9 +554,9 @@ TEST_F(ZeploDialogs, DoubleClickInTheActivateCornerRebindsTheModule) {
     ASSERT_TRUE(WaitFor([&] { return exists(shot) || !z.running(); })) << z.err();
     z.signal(SIGTERM);
     EXPECT_EQ(z.wait().code, 1);
-    // Term and init around the configuration; the first frame after it is a
-    // first frame again.
-    EXPECT_EQ(WithoutPlainFrames(calls()), "init\ndraw 1\nterm\ninit\ndraw 1\nterm\n");
+    // Term and init around the configuration (which asks the module's name
+    // for its list); the first frame after it is a first frame again.
+    EXPECT_EQ(WithoutPlainFrames(calls()), "init\ndraw 1\nterm\nname\ninit\ndraw 1\nterm\n");
 }
 
 class ZeroLimit : public ZeploProgram, public ::testing::WithParamInterface<const char*> {};
