@@ -714,7 +714,7 @@ INSTANTIATE_TEST_SUITE_P(Modules, FlexInTheSaver,
 TEST_F(ZeploProgram, SetupWritesAFirstModuleListOnlyOnce) {
     std::string libs = dir.file("libs");
     mkdir(libs.c_str(), 0700);
-    for (const char* f : {"ZEPBXQX.DLL", "ZEPQIX.DLL", "ZEPPNTS.DLL"}) WriteFile(libs + "/" + f, "x");
+    for (const char* f : {"ZEPBXQX.DLL", "ZEPQIX.DLL", "ZEPPNTS.DLL", "OTHER.DLL"}) WriteFile(libs + "/" + f, "x");
     auto run = [&](std::string* out) {
         std::string cmd = "USER_INI='" + ini + "' '" HOST_TEST_SETUP "' --dir '" + libs + "' 2>&1";
         out->clear();
@@ -725,10 +725,10 @@ TEST_F(ZeploProgram, SetupWritesAFirstModuleListOnlyOnce) {
     };
     std::string out;
     EXPECT_EQ(run(&out), 0);
-    EXPECT_NE(out.find("installed ZEPQIX, ZEPBXQX"), std::string::npos) << out;
+    EXPECT_NE(out.find("installed ZEPQIX, ZEPBXQX, ZEPPNTS (selected"), std::string::npos) << out;
     Keys keys = readProfile();
-    EXPECT_EQ(keys["NUMDLLS"], Le16(2));
-    EXPECT_EQ(keys["ZEPLODLLS"], SlotRecord({"ZEPQIX", "ZEPBXQX"}));
+    EXPECT_EQ(keys["NUMDLLS"], Le16(3));
+    EXPECT_EQ(keys["ZEPLODLLS"], SlotRecord({"ZEPQIX", "ZEPBXQX", "ZEPPNTS"}));
     EXPECT_EQ(keys["SELECTEDDLL"], Le16(1));
 
     std::string before = ReadFile(ini);
