@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -56,8 +57,15 @@ Outcome RunProgram(const std::string& path, const std::vector<std::string>& env)
 class Demo {
 public:
     Demo() : dir_(testing::TempDir() + "zpm-clickdemo-" + std::to_string(getpid()) + "-" + std::to_string(++n_) + "/") {
-        EXPECT_EQ(system(("rm -rf " + dir_ + " && mkdir -p " + dir_).c_str()), 0);
+        std::filesystem::remove_all(dir_);
+        EXPECT_TRUE(std::filesystem::create_directories(dir_));
     }
+    // A failed test keeps its files (snapshots, beep log) to look at.
+    ~Demo() {
+        if (!testing::Test::HasFailure()) std::filesystem::remove_all(dir_);
+    }
+    Demo(const Demo&) = delete;
+    Demo& operator=(const Demo&) = delete;
     std::string file(const std::string& name) const { return dir_ + name; }
     Outcome run(const std::string& script, const std::string& screen = "640x480") {
         std::ofstream(file("input.txt")) << script;
