@@ -15,6 +15,19 @@ PM_API LONG ZpmQueryPelRGB(HPS hps, const POINTL* pptl) {
     });
 }
 
+PM_API BOOL ZpmReadPels(HPS hps, LONG cx, LONG cy, PULONG pels) {
+    if (!pels || cx < 0 || cy < 0) return FALSE;
+    return QueryPS(hps, BOOL(FALSE), [&](PresentationSpace& ps) {
+        for (LONG row = 0; row < cy; ++row) {
+            for (LONG x = 0; x < cx; ++x) {
+                auto rgb = ReadPel(ps, POINTL{x, cy - 1 - row});
+                pels[size_t(row) * size_t(cx) + size_t(x)] = rgb ? *rgb : 0;
+            }
+        }
+        return BOOL(TRUE);
+    });
+}
+
 PM_API BOOL ZpmWritePng(HPS hps, PCSZ path) {
     return QueryPS(hps, BOOL(FALSE), [&](PresentationSpace& ps) {
         Target t = ResolveTarget(ps);

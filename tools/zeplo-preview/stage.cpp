@@ -99,10 +99,6 @@ bool Environment::prepare(PreviewOptions& o, std::string& error) {
 }
 
 Stage::~Stage() {
-    if (!snapshotDir_.empty()) {
-        std::error_code ec;
-        fs::remove_all(snapshotDir_, ec);
-    }
     if (frame_) WinDestroyWindow(frame_);
     if (hmq_) WinDestroyMsgQueue(hmq_);
     if (hab_) WinTerminate(hab_);
@@ -134,11 +130,6 @@ bool Stage::open(const PreviewOptions& o, const std::string& title, std::string&
                     SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
     WinSetFocus(HWND_DESKTOP, client_);
     pump();
-    char dir[] = "/tmp/zeplo-preview-snap-XXXXXX";
-    if (mkdtemp(dir)) {
-        snapshotDir_ = dir;
-        snapshotPath_ = snapshotDir_ + "/frame.png";
-    }
     return true;
 }
 
@@ -183,25 +174,12 @@ void Stage::prepare(bool eraseFirst, const Image* background) {
 }
 
 Image Stage::capture() {
-    // The platform writes what the window shows as a PNG; reading that back
-    // costs far less than a query per pel.
     Image image;
-    std::string error;
+    image.width = width_;
+    image.height = height_;
+    image.pixels.assign(size_t(width_) * size_t(height_), 0);
     HPS hps = WinGetPS(client_);
-    const bool ok = !snapshotPath_.empty() && ZpmWritePng(hps, snapshotPath_.c_str()) &&
-                    ReadPng(snapshotPath_, image, error) && image.width == width_ && image.height == height_;
-    if (!ok) {
-        image.width = width_;
-        image.height = height_;
-        image.pixels.assign(size_t(width_) * size_t(height_), 0);
-        for (int row = 0; row < height_; ++row) {
-            for (int x = 0; x < width_; ++x) {
-                const POINTL p{x, height_ - 1 - row};
-                const LONG rgb = ZpmQueryPelRGB(hps, &p);
-                image.pixels[size_t(row) * size_t(width_) + size_t(x)] = rgb < 0 ? 0 : uint32_t(rgb);
-            }
-        }
-    }
+    ZpmReadPels(hps, width_, height_, image.pixels.data());
     WinReleasePS(hps);
     return image;
 }

@@ -46,7 +46,6 @@ private:
     HMQ hmq_ = 0;
     HWND frame_ = 0, client_ = 0;
     int width_ = 0, height_ = 0;
-    std::string snapshotDir_, snapshotPath_;
 };
 
 }  // namespace preview

@@ -39,6 +39,9 @@ PM_API ULONG ZpmJournalText(PCH pchBuf, ULONG cbBuf);
 
 /* The 0xRRGGBB value of a pel of a PS's target, -1 outside it. */
 PM_API LONG ZpmQueryPelRGB(HPS hps, const POINTL *pptl);
+/* The 0xRRGGBB values of the PS rectangle (0, 0)-(cx, cy), rows top first, into
+ * aulPels (cx * cy entries); pels outside the target read 0. */
+PM_API BOOL ZpmReadPels(HPS hps, LONG cx, LONG cy, PULONG aulPels);
 /* Writes what a PS shows (a memory PS's bitmap, a window's rectangle, the
  * desktop) as an RGB PNG file. */
 PM_API BOOL ZpmWritePng(HPS hps, PCSZ pszPath);
