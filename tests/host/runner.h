@@ -59,8 +59,9 @@ class Zeplo {
 public:
     // env entries override the test's environment; "NAME=" with nothing
     // after the "=" removes NAME.
+    // stdoutPath: where standard output goes ("" = /dev/null).
     Zeplo(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-          const std::string& stderrPath);
+          const std::string& stderrPath, const std::string& stdoutPath = "");
     ~Zeplo();  // kills a program still running
     Zeplo(const Zeplo&) = delete;
     Zeplo& operator=(const Zeplo&) = delete;
@@ -93,6 +94,10 @@ bool WaitFor(Cond cond, std::chrono::seconds deadline = std::chrono::seconds(60)
 std::string ZeploPath();
 // True when "\SEM\INPUT.SEM" could be created now (it is closed again).
 bool InputSemaphoreIsFree();
+// Test names from a case's description: every other character becomes '_'.
+std::string NameOf(std::string n);
+// The lines of a text, without their newlines.
+std::vector<std::string> Lines(const std::string& text);
 // How many times `what` occurs in `text`.
 int Count(const std::string& text, const std::string& what);
 // How many message box lines on stderr carry `caption` and, unless it is
