@@ -3,13 +3,14 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 
 #include "ZEPLODRW.h"
 #include "harness.h"
+#include "support/modal.h"
+#include "support/tempdir.h"
 
 using namespace spctest;
 
@@ -121,20 +122,17 @@ INSTANTIATE_TEST_SUITE_P(Table, SpacePictures,
 TEST(SpacePictureGenerator, PaintsTheModulesPicturesAgainByteForByte) {
     const char* bin = std::getenv("ZPM_BIN_DIR");
     ASSERT_NE(bin, nullptr);
-    char tmpl[] = "/tmp/spacegen-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
-    const std::string cmd = "'" + std::string(bin) + "/spacegen' '" + dir + "'";
+    const zpmtest::TempDir dir("spacegen");
+    const std::string cmd = "'" + std::string(bin) + "/spacegen' '" + dir.path() + "'";
     const int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << cmd;
     LoadedSpace m;
     ASSERT_TRUE(m.ok());
     for (USHORT id : kIds) {
-        std::ifstream f(dir + "/" + std::to_string(id) + ".bmp", std::ios::binary);
+        std::ifstream f(dir / (std::to_string(id) + ".bmp"), std::ios::binary);
         const std::vector<BYTE> painted{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
         EXPECT_TRUE(painted == Resource(m.hmod, id)) << id;
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(SpacePictureGenerator, TheTestBuildLacksOnlyPicture2103) {
@@ -175,13 +173,6 @@ TEST(SpaceOptions, InitReadsTheRecordOrTakesTheDefaultsAndTermWritesIt) {
 
 // ---- Configuration dialog --------------------------------------------------------------
 
-constexpr USHORT UM_STEP1 = WM_USER + 1;
-constexpr USHORT UM_STEP2 = WM_USER + 2;
-constexpr USHORT kWatchdogTimer = 7;
-
-std::function<void(HWND)> g_script;
-bool g_ran = false;
-
 HWND FindDialog() {
     HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
     HWND found = 0;
@@ -189,32 +180,6 @@ HWND FindDialog() {
         if (WinWindowFromID(h, IDE_SPC_DELAY)) found = h;
     WinEndEnumWindows(e);
     return found;
-}
-
-// Posted before the dialog runs; re-posts itself once so that it runs
-// inside the modal loop, then drives the live dialog.
-MRESULT HelperProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == UM_STEP1) {
-        WinPostMsg(hwnd, UM_STEP2, MPVOID, MPVOID);
-        return 0;
-    }
-    if (msg == UM_STEP2) {
-        const HWND dlg = FindDialog();
-        EXPECT_NE(dlg, 0u) << "the dialog is not up";
-        g_ran = true;
-        if (dlg && g_script) g_script(dlg);
-        WinStartTimer(0, hwnd, kWatchdogTimer, 20000);
-        return 0;
-    }
-    if (msg == WM_TIMER && SHORT1FROMMP(mp1) == kWatchdogTimer) {
-        WinStopTimer(0, hwnd, kWatchdogTimer);
-        if (const HWND dlg = FindDialog()) {
-            ADD_FAILURE() << "the dialog is still up after its script";
-            WinDismissDlg(dlg, 0xffff);
-        }
-        return 0;
-    }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
 std::string ItemText(HWND dlg, USHORT id) {
@@ -225,30 +190,14 @@ std::string ItemText(HWND dlg, USHORT id) {
 
 class SpaceDialog : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Platform::Get();
-        static bool registered = false;
-        if (!registered)
-            registered = WinRegisterClass(Platform::Get().hab, "SpaceDialogHelper", HelperProc, 0, 0);
-        helper_ = WinCreateWindow(HWND_DESKTOP, "SpaceDialogHelper", "", 0, 0, 0, 1, 1, 0, HWND_BOTTOM, 0,
-                                  nullptr, nullptr);
-        ASSERT_NE(helper_, 0u);
-        g_ran = false;
-    }
-    void TearDown() override {
-        g_script = nullptr;
-        if (helper_) WinDestroyWindow(helper_);
-    }
-    USHORT RunDialog(LoadedSpace& m, std::function<void(HWND)> script) {
-        g_script = std::move(script);
-        WinPostMsg(helper_, UM_STEP1, MPVOID, MPVOID);
-        const USHORT result = m.config(owner_.hwnd, m.hmod);
-        WinStopTimer(0, helper_, kWatchdogTimer);
-        EXPECT_TRUE(g_ran) << "the modal loop never dispatched the helper's message";
+    // The module's dialog, run modally with `steps` driving it.
+    USHORT RunDialog(LoadedSpace& m, const std::function<void(HWND)>& steps) {
+        USHORT result = 0;
+        EXPECT_TRUE(zpmtest::RunModal(
+            Platform::Get().hmq, [&] { result = m.config(owner_.hwnd, m.hmod); }, steps));
         return result;
     }
     SaverWindow owner_{10, 10, 400, 300};
-    HWND helper_ = 0;
 };
 
 TEST_F(SpaceDialog, ShowsTheTemplateAndTheOptions) {
