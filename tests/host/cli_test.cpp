@@ -6,7 +6,6 @@
 // session, and the star field drawn by the real module in the saver window.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "runner.h"
+#include "support/png.h"
 
 using namespace hosttest;
 
@@ -332,28 +332,10 @@ TEST_F(Cli, FirstMoveOfANewSessionCountsWherever) {
 
 // ---- The star field in the saver window ---------------------------------------------
 
-struct Rgb {
-    unsigned char r, g, b;
-    bool operator==(const Rgb&) const = default;
-};
-
-bool ReadPng(const std::string& path, int* w, int* h, std::vector<Rgb>* pels) {
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-    img.format = PNG_FORMAT_RGB;
-    pels->assign(PNG_IMAGE_SIZE(img) / 3, Rgb{});
-    if (!png_image_finish_read(&img, nullptr, pels->data(), 0, nullptr)) return false;
-    *w = int(img.width);
-    *h = int(img.height);
-    return true;
-}
-
 // The platform's default colour table, indices 0 to 15.
-const Rgb kTable[16] = {{255, 255, 255}, {0, 0, 255},   {255, 0, 0},   {255, 0, 255},
-                        {0, 255, 0},     {0, 255, 255}, {255, 255, 0}, {0, 0, 0},
-                        {128, 128, 128}, {0, 0, 128},   {128, 0, 0},   {128, 0, 128},
-                        {0, 128, 0},     {0, 128, 128}, {128, 128, 0}, {204, 204, 204}};
+constexpr uint32_t kTable[16] = {0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF,
+                                 0xFFFF00, 0x000000, 0x808080, 0x000080, 0x800000, 0x800080,
+                                 0x008000, 0x008080, 0x808000, 0xCCCCCC};
 
 // The module's stars as its generator gives them: position and colour index.
 struct Star {
@@ -379,18 +361,18 @@ std::vector<Star> Stars(int n, int cx, int cy) {
 // The number of stars after which the screen is exactly what the module
 // draws when a refused index keeps the colour in force; -1 when no count
 // gives that screen.  The screen starts black (the saver blanks it).
-int MatchingStarCount(const std::vector<Rgb>& shot, int w, int h, const std::vector<Star>& stars) {
-    std::vector<Rgb> model(shot.size(), Rgb{0, 0, 0});
+int MatchingStarCount(const zpmtest::Picture& shot, const std::vector<Star>& stars) {
+    std::vector<uint32_t> model(shot.px.size(), 0);
     long wrong = 0;
-    for (const Rgb& p : shot) wrong += !(p == Rgb{0, 0, 0});
-    Rgb inForce = kTable[7];
+    for (uint32_t p : shot.px) wrong += p != 0;
+    uint32_t inForce = kTable[7];
     for (size_t i = 0; i < stars.size(); ++i) {
         if (stars[i].color <= 15) inForce = kTable[stars[i].color];
         for (int dx = 0; dx < 2; ++dx) {
-            size_t at = size_t(h - 1 - stars[i].y) * size_t(w) + size_t(stars[i].x + dx);
-            wrong -= !(model[at] == shot[at]);
+            size_t at = size_t(shot.h - 1 - stars[i].y) * size_t(shot.w) + size_t(stars[i].x + dx);
+            wrong -= model[at] != shot.px[at];
             model[at] = inForce;
-            wrong += !(model[at] == shot[at]);
+            wrong += model[at] != shot.px[at];
         }
         if (wrong == 0) return int(i + 1);
     }
@@ -410,20 +392,20 @@ TEST_F(Cli, StarFieldKeepsTheColourOfARefusedIndex) {
     // Star 13 is the first with a refused index (16) after a coloured one.
     ASSERT_EQ(stars[11].color, 10);
     ASSERT_EQ(stars[12].color, 16);
-    int count = -1, w = 0, h = 0;
-    std::vector<Rgb> shot;
+    int count = -1;
+    zpmtest::Picture shot;
     EXPECT_TRUE(WaitFor([&] {
         if (!z.running()) return true;
-        if (!ReadPng(snapshot(z), &w, &h, &shot) || w != 160 || h != 120) return false;
-        count = MatchingStarCount(shot, w, h, stars);
+        if (!zpmtest::ReadPng(snapshot(z), &shot) || shot.w != 160 || shot.h != 120) return false;
+        count = MatchingStarCount(shot, stars);
         long lit = 0;
-        for (const Rgb& px : shot) lit += !(px == Rgb{0, 0, 0});
+        for (uint32_t px : shot.px) lit += px != 0;
         return count >= 13 || lit > 60;
     })) << z.err();
     EXPECT_GE(count, 13) << "the screen is what the module draws with the colour kept";
     const Star& s = stars[12];
-    if (w == 160) {
-        EXPECT_EQ(shot[size_t(119 - s.y) * 160 + size_t(s.x)], kTable[10]) << "star 13 in dark red";
+    if (shot.w == 160) {
+        EXPECT_EQ(shot.at(s.x, s.y), kTable[10]) << "star 13 in dark red";
     }
     z.signal(SIGTERM);
     EXPECT_EQ(z.wait().code, 0) << z.err();
