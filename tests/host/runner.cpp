@@ -141,7 +141,7 @@ int CountBoxes(const std::string& err, const std::string& caption, const std::st
 }
 
 Zeplo::Zeplo(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-             const std::string& stderrPath, const std::string& stdoutPath)
+             const std::string& stderrPath, const std::string& stdoutPath, const std::string& program)
     : stderrPath_(stderrPath) {
     std::map<std::string, std::string> vars;
     for (char** e = environ; *e; ++e) {
@@ -157,7 +157,7 @@ Zeplo::Zeplo(const std::vector<std::string>& args, const std::map<std::string, s
     }
     std::vector<std::string> envStrings;
     for (const auto& [k, v] : vars) envStrings.push_back(k + "=" + v);
-    std::string path = ZeploPath();
+    std::string path = program.empty() ? ZeploPath() : program;
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -173,7 +173,7 @@ Zeplo::Zeplo(const std::vector<std::string>& args, const std::map<std::string, s
         dup2(devnull, 0);
         dup2(outFd >= 0 ? outFd : devnull, 1);
         dup2(errFd, 2);
-        execve(argv[0], argv.data(), envp.data());
+        execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(errFd);

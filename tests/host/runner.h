@@ -50,9 +50,10 @@ class Zeplo {
 public:
     // env entries override the test's environment; "NAME=" with nothing
     // after the "=" removes NAME.
-    // stdoutPath: where standard output goes ("" = /dev/null).
+    // stdoutPath: where standard output goes ("" = /dev/null); program:
+    // another program to run the same way ("" = zeplo; searched in PATH).
     Zeplo(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-          const std::string& stderrPath, const std::string& stdoutPath = "");
+          const std::string& stderrPath, const std::string& stdoutPath = "", const std::string& program = "");
     ~Zeplo();  // kills a program still running
     Zeplo(const Zeplo&) = delete;
     Zeplo& operator=(const Zeplo&) = delete;
