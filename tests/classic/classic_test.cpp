@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +12,9 @@
 #include "ZEPLODRW.h"
 #include "pm/pm.h"
 #include "pm/testing.h"
+#include "support/modal.h"
+#include "support/module.h"
+#include "support/tempdir.h"
 #include "zeplomod.h"
 
 namespace {
@@ -23,22 +25,15 @@ using drawtest::StartsWith;
 
 using drawtest::Platform;
 
-// A scratch profile and LIBPATH for one test.
+// A scratch profile, and LIBPATH on the built libraries, for one test.
 class Scratch {
 public:
     Scratch() {
-        char dir[] = "/tmp/classictest-XXXXXX";
-        dir_ = mkdtemp(dir) ? dir : "";
-        setenv("USER_INI", (dir_ + "/user.ini").c_str(), 1);
-        ZpmTestResetProfile();
         const char* dlls = std::getenv("ZPM_DLL_DIR");
         setenv("LIBPATH", dlls ? dlls : ".", 1);
     }
-    ~Scratch() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    std::string dir_;
+    zpmtest::FreshProfile profile;
+    zpmtest::TempDir dir{"classic"};
 };
 
 std::vector<BYTE> Record(USHORT choice, USHORT param) {
@@ -250,7 +245,7 @@ TEST(Classic, IdleFlagStopsTheLongLoops) {
 TEST(Classic, MissingDrawLibraryIsAFatalStatus) {
     Scratch scratch;
     Module m;  // loaded from the real folder
-    setenv("LIBPATH", scratch.dir_.c_str(), 1);
+    setenv("LIBPATH", scratch.dir.path().c_str(), 1);
     Saver s(100, 100);
     m.Init(s.client);
     m.Frame(s.client, DF_FIRSTFRAME);
@@ -258,28 +253,7 @@ TEST(Classic, MissingDrawLibraryIsAFatalStatus) {
     m.Term(s.client);
 }
 
-// ---- The configuration dialog, run modally; a helper window's posted
-// message runs the script once the dialog is up. -----------------------------
-
-constexpr USHORT UM_STEP1 = WM_USER + 1;
-constexpr USHORT UM_STEP2 = WM_USER + 2;
-std::function<void(HWND)> g_script;
-bool g_ran = false;
-
-MRESULT EXPENTRY HelperProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == UM_STEP1) {
-        WinPostMsg(hwnd, UM_STEP2, MPVOID, MPVOID);
-        return 0;
-    }
-    if (msg == UM_STEP2) {
-        const HWND dlg = ZpmTestTopDialog();
-        EXPECT_NE(dlg, 0u) << "the dialog is not up";
-        g_ran = true;
-        if (dlg && g_script) g_script(dlg);
-        return 0;
-    }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
+// ---- The configuration dialog, run modally -----------------------------
 
 std::string ItemText(HWND dlg, USHORT id) {
     char buf[128] = {};
@@ -300,19 +274,11 @@ void Select(HWND dlg, SHORT index) {
 
 void Click(HWND dlg, USHORT id) { WinSendDlgItemMsg(dlg, id, BM_CLICK, MPVOID, MPVOID); }
 
-USHORT RunDialog(Module& m, HWND owner, std::function<void(HWND)> script) {
-    static bool registered = WinRegisterClass(Platform::Get().hab, "ClassicHelper", HelperProc, 0, 0);
-    EXPECT_TRUE(registered);
-    const HWND helper = WinCreateWindow(HWND_DESKTOP, "ClassicHelper", "", 0, 0, 0, 1, 1, 0, HWND_BOTTOM, 0,
-                                        nullptr, nullptr);
-    g_script = std::move(script);
-    g_ran = false;
-    WinPostMsg(helper, UM_STEP1, MPVOID, MPVOID);
-    const USHORT result = m.config(owner, m.hmod);
-    EXPECT_TRUE(g_ran);
-    g_script = nullptr;
-    WinDestroyWindow(helper);
-    return result;
+void RunDialog(Module& m, HWND owner, const std::function<void(HWND)>& steps) {
+    USHORT result = 0;
+    EXPECT_TRUE(zpmtest::RunModal(
+        Platform::Get().hmq, [&] { result = m.config(owner, m.hmod); }, steps));
+    EXPECT_EQ(result, 1);
 }
 
 TEST(ClassicDialog, ListsRandomAndEveryAlgorithmByName) {
