@@ -18,15 +18,19 @@ ULONG FrameCreateFlags(HWND frame) {
     return w && w->isFrame ? w->frameFlags : 0;
 }
 
+LONG FrameBorderWidth(ULONG fcf) {
+    return (fcf & FCF_SIZEBORDER)  ? WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER)
+           : (fcf & FCF_DLGBORDER) ? WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME)
+           : (fcf & FCF_BORDER)    ? 1
+                                   : 0;
+}
+
 void PaintFrameDecorations(HWND frame, HPS hps) {
     if (!hps) return;
     ULONG fcf = FrameCreateFlags(frame);
     RECTL rc;
     WinQueryWindowRect(frame, &rc);
-    LONG b = (fcf & FCF_SIZEBORDER)  ? WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER)
-             : (fcf & FCF_DLGBORDER) ? WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME)
-             : (fcf & FCF_BORDER)    ? 1
-                                     : 0;
+    LONG b = FrameBorderWidth(fcf);
     LONG t = (fcf & FCF_TITLEBAR) ? WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) : 0;
     bool active = WinQueryActiveWindow(HWND_DESKTOP, FALSE) == frame;
 
