@@ -123,9 +123,9 @@ TEST_F(ManagerProgram, ConfigureSelectedStoresTheModulesOwnOptions) {
     // "Number of lines:" (480, 96 from the top-left), 321, its OK; then
     // OK, OK, Cancel.
     const std::string qix =
-        "move 480 383\nclick 1\nkey End\nkey BackSpace\nkey BackSpace\nkey BackSpace\nkey BackSpace\nkey "
-        "3\nkey 2\nkey "
-        "1\nkey alt+o\n";
+        "move 480 383\nclick 1\nkey End\n"
+        "key BackSpace\nkey BackSpace\nkey BackSpace\nkey BackSpace\n"
+        "key 3\nkey 2\nkey         "1\nkey alt+o\n";
     Exit e = run({"/T0"}, "key alt+f\nkey alt+i\nkey alt+c\n" + qix + "key alt+o\nkey alt+o\nkey alt+c\n");
     EXPECT_EQ(e.code, 1) << err;
     Keys qixKeys;
