@@ -125,7 +125,7 @@ TEST_F(ManagerProgram, ConfigureSelectedStoresTheModulesOwnOptions) {
     const std::string qix =
         "move 480 383\nclick 1\nkey End\n"
         "key BackSpace\nkey BackSpace\nkey BackSpace\nkey BackSpace\n"
-        "key 3\nkey 2\nkey         "1\nkey alt+o\n";
+        "key 3\nkey 2\nkey 1\nkey alt+o\n";
     Exit e = run({"/T0"}, "key alt+f\nkey alt+i\nkey alt+c\n" + qix + "key alt+o\nkey alt+o\nkey alt+c\n");
     EXPECT_EQ(e.code, 1) << err;
     Keys qixKeys;
