@@ -18,7 +18,9 @@ ULONG FrameCreateFlags(HWND frame) {
     return w && w->isFrame ? w->frameFlags : 0;
 }
 
-void PaintFrameDecorations(HWND frame, HPS hps) {
+namespace {
+
+void PaintFrame(HWND frame, HPS hps) {
     if (!hps) return;
     ULONG fcf = FrameCreateFlags(frame);
     RECTL rc;
@@ -74,5 +76,10 @@ void PaintFrameDecorations(HWND frame, HPS hps) {
         look::HLine(hps, bar.xLeft, bar.xRight - 1, bar.yBottom - 1, look::kDark);
     }
 }
+
+// The window core paints frames with this once the dialog manager is loaded.
+[[maybe_unused]] const bool kFramePainter = (SetFrameDecorationPainter(&PaintFrame), true);
+
+}  // namespace
 
 }  // namespace zpm
