@@ -154,11 +154,13 @@ TEST_F(ConfigDialog, ListsTheModulesByTheirNames) {
     EXPECT_EQ(Count(calls, "init\n"), 1) << calls;
 }
 
-TEST_F(ConfigDialog, ModuleManagerIsMissingAndTheListIsFilledAgain) {
-    Keys keys = run("key alt+i\n" + kOk);
-    EXPECT_EQ(CountBoxes(err, "Zeplo!", "The module manager is not part of this build."), 1) << err;
+TEST_F(ConfigDialog, ModuleManagerComesBackToAListFilledAgain) {
+    // Into the module manager and straight out with its OK.
+    Keys keys = run("key alt+i\nkey alt+o\n" + kOk);
+    EXPECT_EQ(CountBoxes(err, "Zeplo! fatal error:"), 0) << err;
     EXPECT_EQ(Count(ReadFile(log), "name\n"), 2);
     EXPECT_EQ(keys["SELECTEDDLL"], Le16(1));
+    EXPECT_EQ(keys["ZEPLODLLS"], SlotRecord({"ZEPTMOD", "ZEPQIX", "ZEPBXQX"}));
 }
 
 TEST_F(ConfigDialog, EqualCornersShowTheErrorBox) {

@@ -109,6 +109,20 @@ public:
     HWND hwnd = 0;
 };
 
+// A module's options record as stored in the profile, and read back (empty
+// when there is none).
+inline void StoreRecordOf(const char* app, const std::vector<BYTE>& rec) {
+    ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, app, "OPTIONS", rec.data(), ULONG(rec.size())));
+}
+
+inline std::vector<BYTE> StoredRecordOf(const char* app) {
+    std::vector<BYTE> buf(64);
+    ULONG cb = ULONG(buf.size());
+    if (!PrfQueryProfileData(HINI_USERPROFILE, app, "OPTIONS", buf.data(), &cb)) return {};
+    buf.resize(cb);
+    return buf;
+}
+
 inline std::vector<BYTE> Record(USHORT a, USHORT b, USHORT c, USHORT d) {
     return {BYTE(a), BYTE(a >> 8), BYTE(b), BYTE(b >> 8), BYTE(c), BYTE(c >> 8), BYTE(d), BYTE(d >> 8)};
 }

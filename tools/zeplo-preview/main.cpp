@@ -74,7 +74,10 @@ int main(int argc, char** argv) {
 
     Stage stage;
     if (!stage.open(options, "zeplo-preview: " + renderer->name(), error)) return Fail(error);
-    stage.prepare(renderer->erasesFirst(), background.pixels.empty() ? nullptr : &background);
+    // A picture given is the screen the saver covers, as with keep-screen: it
+    // stays even for a module whose erase flag asks for black.
+    const bool haveBackground = !background.pixels.empty();
+    stage.prepare(renderer->erasesFirst() && !haveBackground, haveBackground ? &background : nullptr);
 
     GifWriter gif;
     if (!options.gif.empty()) {
