@@ -18,6 +18,13 @@ ULONG FrameCreateFlags(HWND frame) {
     return w && w->isFrame ? w->frameFlags : 0;
 }
 
+LONG FrameBorderWidth(ULONG fcf) {
+    return (fcf & FCF_SIZEBORDER)  ? WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER)
+           : (fcf & FCF_DLGBORDER) ? WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME)
+           : (fcf & FCF_BORDER)    ? 1
+                                   : 0;
+}
+
 namespace {
 
 void PaintFrame(HWND frame, HPS hps) {
@@ -25,10 +32,7 @@ void PaintFrame(HWND frame, HPS hps) {
     ULONG fcf = FrameCreateFlags(frame);
     RECTL rc;
     WinQueryWindowRect(frame, &rc);
-    LONG b = (fcf & FCF_SIZEBORDER)  ? WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER)
-             : (fcf & FCF_DLGBORDER) ? WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME)
-             : (fcf & FCF_BORDER)    ? 1
-                                     : 0;
+    LONG b = FrameBorderWidth(fcf);
     LONG t = (fcf & FCF_TITLEBAR) ? WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) : 0;
     bool active = WinQueryActiveWindow(HWND_DESKTOP, FALSE) == frame;
 

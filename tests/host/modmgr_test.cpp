@@ -484,9 +484,9 @@ TEST_F(ModuleManager, ConfigureRunsInitConfigAndTermOfTheSelectedModule) {
 
 TEST_F(ModuleManager, ConfigureOpensTheModulesDialogAndItsOkStoresItsOptions) {
     install({"ZEPTMOD", "ZEPQIX"}, 1);
-    // The flex dialog: Tab into "Number of lines:", a new value, its OK.
+    // The flex dialog opens in "Number of lines:": a new value, its OK.
     RunManager(
-        "item ZEPQIX\nkey alt+c\ndialog 256\nkey Tab\nkey End\n"
+        "item ZEPQIX\nkey alt+c\ndialog 256\nkey End\n"
         "key BackSpace\nkey BackSpace\nkey BackSpace\nkey BackSpace\nkey 1\nkey 2\nkey 3\nkey alt+o\n"
         "dialog 1007\nkey alt+o\n");
     // numLines is the record's first field.
