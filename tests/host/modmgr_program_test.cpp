@@ -119,10 +119,10 @@ TEST_F(ManagerProgram, RemovingEveryModuleIsKeptAndNothingRuns) {
 
 TEST_F(ManagerProgram, ConfigureSelectedStoresTheModulesOwnOptions) {
     profile.setModules({"ZEPTMOD", "ZEPQIX"}, 2);
-    // ZEPQIX is selected in the manager's list; its dialog: Tab into
-    // "Number of lines:", 321, its OK; then OK, OK, Cancel.
+    // ZEPQIX is selected in the manager's list; its dialog opens in
+    // "Number of lines:": 321, its OK; then OK, OK, Cancel.
     const std::string qix =
-        "key Tab\nkey End\nkey BackSpace\nkey BackSpace\nkey BackSpace\nkey BackSpace\nkey 3\nkey 2\nkey "
+        "key End\nkey BackSpace\nkey BackSpace\nkey BackSpace\nkey BackSpace\nkey 3\nkey 2\nkey "
         "1\nkey alt+o\n";
     Exit e = run({"/T0"}, "key alt+f\nkey alt+i\nkey alt+c\n" + qix + "key alt+o\nkey alt+o\nkey alt+c\n");
     EXPECT_EQ(e.code, 1) << err;
