@@ -10,7 +10,6 @@
 #include "pm/win.h"
 
 namespace zpm {
-bool QueryWindowDrawInfo(HWND hwnd, WindowDrawInfo* out) __attribute__((weak));
 
 namespace {
 
@@ -83,7 +82,7 @@ PM_API HPS WinGetPS(HWND hwnd) {
     auto ps = std::make_unique<PresentationSpace>();
     if (hwnd != HWND_DESKTOP) {
         WindowDrawInfo info;
-        if (!QueryWindowDrawInfo || !QueryWindowDrawInfo(hwnd, &info)) return 0;
+        if (!QueryWindowDrawInfo(hwnd, &info)) return 0;
         auto kept = Gpi().kept.find(hwnd);
         if (info.ownPs && kept != Gpi().kept.end()) static_cast<PsAttributes&>(*ps) = kept->second;
     }
@@ -97,7 +96,7 @@ PM_API BOOL WinReleasePS(HPS hps) {
     PresentationSpace* ps = Gpi().ps.find(hps);
     if (!ps || ps->kind != PsKind::Window) return FALSE;
     WindowDrawInfo info;
-    if (ps->hwnd != HWND_DESKTOP && QueryWindowDrawInfo && QueryWindowDrawInfo(ps->hwnd, &info) && info.ownPs)
+    if (ps->hwnd != HWND_DESKTOP && QueryWindowDrawInfo(ps->hwnd, &info) && info.ownPs)
         Gpi().kept[ps->hwnd] = static_cast<const PsAttributes&>(*ps);
     Gpi().ps.remove(hps);
     return TRUE;
@@ -112,6 +111,15 @@ PM_API BOOL GpiResetPS(HPS hps, ULONG flOptions) {
 }
 
 PM_API HWND WinWindowFromDC(HDC) { return 0; }
+
+}  // extern "C"
+
+namespace {
+// WinBeginPaint and WinEndPaint in the window core hand out these.
+[[maybe_unused]] const bool kPaintSpaces = (zpm::SetPaintSpaces(&WinGetPS, &WinReleasePS), true);
+}  // namespace
+
+extern "C" {
 
 PM_API HDC DevOpenDC(HAB, LONG lType, PCSZ, LONG lCount, PDEVOPENDATA, HDC hdcComp) {
     SystemLock lock;
