@@ -25,7 +25,9 @@ LONG FrameBorderWidth(ULONG fcf) {
                                    : 0;
 }
 
-void PaintFrameDecorations(HWND frame, HPS hps) {
+namespace {
+
+void PaintFrame(HWND frame, HPS hps) {
     if (!hps) return;
     ULONG fcf = FrameCreateFlags(frame);
     RECTL rc;
@@ -78,5 +80,10 @@ void PaintFrameDecorations(HWND frame, HPS hps) {
         look::HLine(hps, bar.xLeft, bar.xRight - 1, bar.yBottom - 1, look::kDark);
     }
 }
+
+// The window core paints frames with this once the dialog manager is loaded.
+[[maybe_unused]] const bool kFramePainter = (SetFrameDecorationPainter(&PaintFrame), true);
+
+}  // namespace
 
 }  // namespace zpm

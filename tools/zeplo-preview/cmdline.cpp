@@ -12,6 +12,7 @@ const char kUsage[] =
     "usage: zeplo-preview [--module NAME] [--frames N] [--size WxH] [--png FILE]\n"
     "                     [--gif FILE [--every K]] [--profile PATH] [--window] [--fps N]\n"
     "       zeplo-preview --algorithm N [--param P] [--module ZEPDRAW] ...\n"
+    "       zeplo-preview --gallery DIR [--size WxH] [--frames N]\n"
     "\n"
     "Renders a Zeplo graphics module (or one of the draw library's algorithms)\n"
     "through the module contract, headless, and writes the last frame as PNG\n"
@@ -22,6 +23,8 @@ const char kUsage[] =
     "  --algorithm N     run draw-library algorithm N (0-26) instead; the module\n"
     "                    defaults to ZEPDRAW\n"
     "  --param P         the algorithm's parameter (default 0)\n"
+    "  --gallery DIR     a PNG and a short GIF of every module and every\n"
+    "                    algorithm there is, into DIR (made if missing)\n"
     "  --frames N        draw calls to make (default 3000; with --window: run\n"
     "                    until a key or click unless given)\n"
     "  --size WxH        screen size (default 640x480)\n"
@@ -125,6 +128,8 @@ bool ParseCommandLine(int argc, char** argv, PreviewOptions& o, std::string& err
             if (!text(o.profile)) return false;
         } else if (arg == "--background") {
             if (!text(o.background)) return false;
+        } else if (arg == "--gallery") {
+            if (!text(o.gallery)) return false;
         } else if (arg == "--window") {
             o.window = true;
         } else if (arg == "--fps") {
@@ -137,8 +142,13 @@ bool ParseCommandLine(int argc, char** argv, PreviewOptions& o, std::string& err
         }
     }
     if (o.source == Source::Algorithm && !o.moduleGiven) o.module = "ZEPDRAW";
-    if (!o.help && !o.window && o.png.empty() && o.gif.empty()) {
-        error = "nothing to do: give --png FILE, --gif FILE or --window";
+    if (!o.gallery.empty() && (o.window || !o.png.empty() || !o.gif.empty() || o.moduleGiven ||
+                               o.source == Source::Algorithm)) {
+        error = "--gallery makes its own pictures: it takes no --png, --gif, --window, --module or --algorithm";
+        return false;
+    }
+    if (!o.help && o.gallery.empty() && !o.window && o.png.empty() && o.gif.empty()) {
+        error = "nothing to do: give --png FILE, --gif FILE, --window or --gallery DIR";
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "cmdline.h"
+#include "gallery.h"
 #include "image.h"
 #include "renderer.h"
 #include "stage.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+    if (!options.gallery.empty()) return RunGallery(options);
     const long fps = FramesPerSecond(options);
 
     Image background;
