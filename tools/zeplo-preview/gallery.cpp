@@ -35,10 +35,21 @@ using PFNQUERYALGERASE = USHORT (*)(USHORT);
 constexpr char kScreenPicture[] = "zepdraw-00-flex";
 // Breakdown takes the screen's picture apart too, though its erase flag is 1.
 constexpr USHORT kBreakdown = 15;
-// Binky shows each picture on parameter + 1 frames and blackens after the
-// last: with 3, a frame count of 4k + 1 ends on a picture.
-constexpr USHORT kBinky = 18;
-constexpr char kBinkyParam[] = "3";
+
+// Parameters that show an algorithm at its best: a few Spirograph figures
+// before a clear, three spiral arms, and Binky's pictures on four frames each
+// (a frame count of 4k + 1 then ends on a picture).
+const char* GalleryParam(USHORT algorithm) {
+    switch (algorithm) {
+        case 7:
+            return "5";
+        case 14:
+        case 18:
+            return "3";
+        default:
+            return nullptr;
+    }
+}
 
 // "Warping Stars" -> "warping-stars".
 std::string Slug(const std::string& name) {
@@ -67,7 +78,7 @@ long FramesFor(long algorithm, int width, int height) {
         case 13:
             return 300;
         case 18:
-            return 1201;  // the first of a picture's four frames (see kBinkyParam)
+            return 1201;  // the first of a picture's four frames (see GalleryParam)
         default:
             return 1200;
     }
@@ -143,8 +154,8 @@ int RunGallery(const PreviewOptions& o) {
                                    {"--algorithm", std::to_string(n)},
                                    o.framesGiven ? o.frames : FramesFor(n, o.width, o.height),
                                    (queryErase && queryErase(n) == 0) || n == kBreakdown});
-                if (n == kBinky)
-                    entries.back().args.insert(entries.back().args.end(), {"--param", kBinkyParam});
+                if (const char* param = GalleryParam(n))
+                    entries.back().args.insert(entries.back().args.end(), {"--param", param});
             }
         }
         DosFreeModule(draw);
