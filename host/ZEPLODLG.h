@@ -97,4 +97,24 @@
 #define MISC_CLEAR_YES 273
 #define MISC_CLEAR_NO 275
 
+/* 1007, the module manager. */
+#define MGR_OK 1
+#define MGR_TITLE 257
+#define MGR_LIST 265
+#define MGR_INSTALL 281
+#define MGR_LABEL 283
+#define MGR_REMOVE 284
+#define MGR_CONFIGURE 289
+
+/* 700, the file picker.  Only the file-name label has an id of its own. */
+#define FP_INSTALL 1
+#define FP_CANCEL 2
+#define FP_FILENAME_LABEL 257
+#define FP_DIRS 701
+#define FP_FILES 702
+#define FP_ENTRY 703
+#define FP_TEXT 704
+#define FP_DIRS_LABEL 705
+#define FP_FILES_LABEL 706
+
 #endif

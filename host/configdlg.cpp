@@ -161,7 +161,8 @@ void End(HWND dlg, BOOL result) {
 void Ok(HWND dlg) {
     SHORT item =
         SHORT(SHORT1FROMMR(WinSendDlgItemMsg(dlg, CFG_MODULES, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
-    if (item >= 0) SelectedModule = USHORT(item + 1);
+    // "[- None -]" stands for no module: the selection stays 0 then.
+    if (item >= 0 && ModuleCount != 0) SelectedModule = USHORT(item + 1);
     BYTE act = CheckedCorner(dlg, kActivateButtons, ActivateCorner);
     BYTE never = CheckedCorner(dlg, kNeverButtons, NeverCorner);
     if (act == never) {
@@ -174,8 +175,7 @@ void Ok(HWND dlg) {
 }
 
 void ModuleManager(HWND dlg) {
-    WinMessageBox(HWND_DESKTOP, dlg, "The module manager is not part of this build.", "Zeplo!", 0,
-                  MB_OK | MB_ICONEXCLAMATION);
+    WinDlgBox(HWND_DESKTOP, dlg, ModuleManagerDlgProc, 0, IDD_MODMANAGER, nullptr);
     WinSendDlgItemMsg(dlg, CFG_MODULES, LM_DELETEALL, MPVOID, MPVOID);
     FillModules(dlg);
 }

@@ -20,6 +20,25 @@ MRESULT EXPENTRY CornerErrorDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp
 MRESULT EXPENTRY ProgramPathDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY MiscOptionsDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 
+// 1007, the module manager (modmgr.cpp), opened from the configuration
+// dialog; it changes only the in-memory module list.
+MRESULT EXPENTRY ModuleManagerDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+
+// 700, the file picker (filepicker.cpp), shown with a PickerRequest as its
+// creation parameter.  On entry `file` is the field's first text; on return
+// it points at the picker's own buffer, the chosen text (empty after
+// Cancel).  The dialog's result is TRUE when a file was chosen.
+struct PickerRequest {
+    PSZ file;
+    PCSZ title;
+};
+MRESULT EXPENTRY FilePickerDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+
+// Fills the picker's drive and directory list, its file list and its field
+// from `text` (a file, directory, drive or pattern, as typed).  0 when the
+// text names a file and nothing was touched; 1 otherwise.
+USHORT FillLists(HWND hwndDlg, USHORT idDirs, USHORT idFiles, USHORT idEntry, PCSZ text);
+
 // Shows dialog 1003 owned by hwndOwner.
 void ShowConfigDialog(HWND hwndOwner);
 
@@ -30,3 +49,5 @@ extern bool g_creditFlag;
 extern const DLGTEMPLATE kDlgMain, kDlgAbout, kDlgTimeoutWarn;
 // Those of 1003 to 1006, in configtemplates.cpp.
 extern const DLGTEMPLATE kDlgConfig, kDlgCornerError, kDlgProgramPath, kDlgMiscOptions;
+// Those of 1007 and 700, in modmgrtemplates.cpp.
+extern const DLGTEMPLATE kDlgModuleManager, kDlgFilePicker;

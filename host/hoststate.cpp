@@ -26,6 +26,7 @@ char ProgramParams[kPathSize] = {};
 USHORT ModuleCount = 0;
 USHORT SelectedModule = 0;
 char* ModuleList = nullptr;
+bool g_moduleListEdited = false;
 
 volatile BYTE IdleFlag = 0;
 volatile HWND g_hwndPreview = 0;

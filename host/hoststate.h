@@ -51,6 +51,8 @@ extern char* ModuleList;       // ModuleCount slots of 64 bytes, owned by the ho
 // slot's last byte is forced to the terminator) and sets ModuleCount; the
 // block is owned here, so callers never allocate or free it.
 void ReplaceModuleList(const char* slots, USHORT count);
+// Set once the module manager has changed the list in this run.
+extern bool g_moduleListEdited;
 // Slot `index` (0-based) of the list, nullptr past its end.
 const char* ModuleSlot(USHORT index);
 // The slot of SelectedModule; a selection of 0 or past the list means slot 1,

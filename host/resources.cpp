@@ -16,6 +16,8 @@ const RESOURCEENTRY kEntries[] = {
     {RT_DIALOG, IDD_CORNERERROR, &kDlgCornerError, sizeof kDlgCornerError},
     {RT_DIALOG, IDD_PGMPATH, &kDlgProgramPath, sizeof kDlgProgramPath},
     {RT_DIALOG, IDD_MISCOPTIONS, &kDlgMiscOptions, sizeof kDlgMiscOptions},
+    {RT_DIALOG, IDD_MODMANAGER, &kDlgModuleManager, sizeof kDlgModuleManager},
+    {RT_DIALOG, IDD_FILEPICKER, &kDlgFilePicker, sizeof kDlgFilePicker},
 };
 
 }  // namespace

@@ -119,10 +119,12 @@ void WriteSettingsKeys() {
     MapOptionsOut(&options);
     ToLE32(options, b);
     WriteKey("MISCOPTIONS", b, 4);
-    if (ModuleCount == 0) return;  // keep whatever list the profile holds
+    // An empty list keeps whatever list the profile holds, unless the user
+    // emptied it in the module manager: then the removal is kept.
+    if (ModuleCount == 0 && !g_moduleListEdited) return;
     ToLE16(ModuleCount, b);
     WriteKey("NUMDLLS", b, 2);
-    WriteKey("ZEPLODLLS", ModuleList, ULONG(ModuleCount) * kModuleSlotSize);
+    if (ModuleCount != 0) WriteKey("ZEPLODLLS", ModuleList, ULONG(ModuleCount) * kModuleSlotSize);
     ToLE16(SelectedModule, b);
     WriteKey("SELECTEDDLL", b, 2);
 }

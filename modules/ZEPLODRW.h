@@ -11,6 +11,7 @@
 #define DLG_OVAL 2002 /* ZEPOVQX "Qix Oval Configuration" */
 #define DLG_PNTS 280  /* ZEPPNTS "Static Star-Field Configuration" */
 #define DLG_SPC 2005  /* ZEPSPC  "Space Bitmaps Configuration" */
+#define DLG_CLASS 2010 /* ZEPCLASS "Classic Collection Configuration" */
 
 /* Buttons common to every dialog. */
 #ifndef DID_OK
@@ -66,5 +67,13 @@
 #define IDE_SPC_DELAY 330
 #define IDT_SPC_BEFORECLEAR 258
 #define IDE_SPC_BEFORECLEAR 331
+
+/* ZEPCLASS */
+#define IDT_CLASS_TITLE 2011
+#define IDT_CLASS_ALGORITHM 2012
+#define IDC_CLASS_ALGORITHM 2013
+#define IDT_CLASS_PARAM 2014
+#define IDE_CLASS_PARAM 2015
+#define IDT_CLASS_PARAMUSE 2016
 
 #endif

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "drivers/x11/x11testing.h"
-#include "xvfb.h"
+#include "support/xvfb.h"
 
 namespace {
 

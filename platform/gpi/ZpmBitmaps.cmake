@@ -44,7 +44,8 @@ function(zpm_bitmap_resources target name)
   add_custom_command(OUTPUT ${header}
     COMMAND ${CMAKE_COMMAND} -DOUT=${header} -DNAME=${name} "-DPAIRS=${pairs_arg}" -P ${ZPM_BITMAP_HEADER_SCRIPT}
     DEPENDS ${deps} ${ZPM_BITMAP_HEADER_SCRIPT}
-    COMMENT "Bitmap resources ${name}")
+    COMMENT "Bitmap resources ${name}"
+    VERBATIM)
   target_sources(${target} PRIVATE ${header})
   target_include_directories(${target} PRIVATE ${out_dir})
 endfunction()

@@ -1,5 +1,6 @@
 // png.cpp — test access to pixels: raw pel reads and PNG snapshots of what
-// a presentation space shows (pm/testing_gpi.h).
+// a presentation space shows, and the count of live drawing objects
+// (pm/testing_gpi.h).
 #include "drivers/pngfile.h"
 #include "gpi/call.h"
 #include "pm/testing_gpi.h"
@@ -33,6 +34,17 @@ PM_API BOOL ZpmWritePng(HPS hps, PCSZ path) {
         Target t = ResolveTarget(ps);
         return path && t.surface && WritePngFile(path, *t.surface, t.readable);
     });
+}
+
+PM_API VOID ZpmTestGpiObjects(PULONG pcBitmaps, PULONG pcMemoryPS, PULONG pcDC) {
+    SystemLock lock;
+    ULONG bitmaps = 0, memory = 0, dcs = 0;
+    Gpi().bitmaps.forEach([&](uint32_t, Bitmap&) { ++bitmaps; });
+    Gpi().ps.forEach([&](uint32_t, PresentationSpace& ps) { memory += ps.kind == PsKind::Memory; });
+    Gpi().dc.forEach([&](uint32_t, DeviceContext&) { ++dcs; });
+    if (pcBitmaps) *pcBitmaps = bitmaps;
+    if (pcMemoryPS) *pcMemoryPS = memory;
+    if (pcDC) *pcDC = dcs;
 }
 
 }  // extern "C"

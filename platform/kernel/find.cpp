@@ -137,6 +137,13 @@ USHORT Deliver(Search& s, PFILEFINDBUF buf, USHORT cbBuf, PUSHORT pcSearch) {
 }
 
 }  // namespace
+
+int OpenSearchCount() {
+    auto& t = Searches();
+    std::lock_guard lk(t.mu);
+    return static_cast<int>(t.byHandle.size());
+}
+
 }  // namespace zpm
 
 using namespace zpm;
@@ -184,6 +191,20 @@ USHORT DosFindClose(HDIR hdir) {
     auto& t = Searches();
     std::lock_guard lk(t.mu);
     return t.byHandle.erase(hdir) ? NO_ERROR : ERROR_INVALID_HANDLE;
+}
+
+// The attributes a search would report for the entry `pszFileName` names.
+USHORT DosQFileMode(PCSZ pszFileName, PUSHORT pusAttribute, ULONG /*ulReserved*/) {
+    if (!pszFileName || !*pszFileName || !pusAttribute) return ERROR_INVALID_PARAMETER;
+    PathError err = PathError::None;
+    auto path = PlatformToLinuxPath(pszFileName, &err);
+    if (!path) return err == PathError::InvalidDrive ? ERROR_INVALID_DRIVE : ERROR_PATH_NOT_FOUND;
+    struct stat st;
+    if (stat(path->c_str(), &st) != 0) return ERROR_FILE_NOT_FOUND;
+    size_t slash = path->find_last_of('/');
+    std::string name = slash == std::string::npos || slash + 1 == path->size() ? *path : path->substr(slash + 1);
+    *pusAttribute = AttributesOf(name, *path, st);
+    return NO_ERROR;
 }
 
 }  // extern "C"

@@ -8,6 +8,7 @@
 
 namespace zpm {
 int OpenSemaphoreHandles();  // semaphores.cpp
+int OpenSearchCount();       // find.cpp
 }
 
 extern "C" {
@@ -15,6 +16,8 @@ extern "C" {
 int ZpmTestLoadedModuleCount(void) { return zpm::LoadedModuleCount(); }
 
 int ZpmTestOpenSemaphoreCount(void) { return zpm::OpenSemaphoreHandles(); }
+
+int ZpmTestOpenSearchCount(void) { return zpm::OpenSearchCount(); }
 
 int ZpmTestThreadParked(TID tid) {
     std::lock_guard lk(zpm::ThreadMutex());

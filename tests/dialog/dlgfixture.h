@@ -18,6 +18,7 @@
 
 #include "pm/pm.h"
 #include "pm/testing.h"
+#include "support/modal.h"
 
 namespace dlgtest {
 
@@ -125,40 +126,10 @@ inline std::atomic<HWND>& Current() {
 }
 
 // Runs `show` (which blocks in a modal loop) on this thread while `drive`
-// runs on a helper once the dialog is idle.  Afterwards this thread keeps
-// reading its queue until the helper is through, so the helper's waits for
-// an idle system still end.  A dialog still open 10 s after `drive` is
-// cancelled, so a fault fails the test instead of hanging it.
+// runs on a helper once the dialog is up and the system idle.
 inline void WhileModal(const std::function<void()>& show, const std::function<void()>& drive) {
-    std::atomic<bool> done{false}, finished{false};
     Current() = 0;
-    std::thread helper([&] {
-        for (int i = 0; i < 1000 && !Current(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ZpmTestWaitIdle();
-        drive();
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!done) {
-            ADD_FAILURE() << "the dialog did not end";
-            WinPostMsg(Current(), WM_COMMAND, MPFROMSHORT(0x7777), MPVOID);
-        }
-        finished = true;
-        WinPostQueueMsg(MainQueue(), WM_NULL, MPVOID, MPVOID);
-    });
-    show();
-    done = true;
-    bool quit = false;
-    while (!finished) {
-        QMSG q;
-        if (WinGetMsg(0, &q, 0, 0, 0))
-            WinDispatchMsg(0, &q);
-        else
-            quit = true;
-    }
-    helper.join();
-    if (quit) WinPostQueueMsg(MainQueue(), WM_QUIT, MPVOID, MPVOID);
+    EXPECT_TRUE(zpmtest::RunModal(MainQueue(), show, [&](HWND) { drive(); })) << "the dialog did not come or end";
 }
 
 // The system font's line height, which list rows and menus are built on.

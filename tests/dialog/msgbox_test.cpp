@@ -57,23 +57,11 @@ protected:
     // Shows the box; `drive` answers it once it is up.
     USHORT Show(PCSZ text, PCSZ caption, USHORT style, const std::function<void()>& drive) {
         USHORT r = 0;
-        std::atomic<bool> up{false};
-        std::thread helper([&] {
-            // The box has the focus once it is shown.
-            for (int i = 0; i < 1000; ++i) {
-                HWND f = WinQueryFocus(HWND_DESKTOP, FALSE);
-                if (f && WinQueryWindow(f, QW_PARENT, FALSE) != HWND_DESKTOP && WinIsWindowVisible(f)) break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            ZpmTestWaitIdle();
-            up = true;
-            drive();
-        });
         testing::internal::CaptureStderr();
-        r = WinMessageBox(HWND_DESKTOP, 0, text, caption, 4, style);
+        EXPECT_TRUE(zpmtest::RunModal(
+            MainQueue(), [&] { r = WinMessageBox(HWND_DESKTOP, 0, text, caption, 4, style); },
+            [&](HWND) { drive(); }));
         testing::internal::GetCapturedStderr();
-        helper.join();
-        EXPECT_TRUE(up);
         return r;
     }
 };

@@ -3,12 +3,12 @@
 // input script from the main dialog ("Con~figure..." is Alt+F), ended by
 // cancelling the main dialog so that the settings are written.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <string>
 #include <vector>
 
 #include "runner.h"
+#include "support/png.h"
 
 using namespace hosttest;
 
@@ -53,25 +53,7 @@ std::string Repeat(const std::string& s, int n) {
     return out;
 }
 
-struct Image {
-    unsigned width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    unsigned at(int x, int y) const {
-        const size_t i = (size_t(y) * width + size_t(x)) * 3;
-        return unsigned(rgb[i]) << 16 | unsigned(rgb[i + 1]) << 8 | rgb[i + 2];
-    }
-};
-
-bool ReadPng(const std::string& path, Image* out) {
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-    img.format = PNG_FORMAT_RGB;
-    out->rgb.resize(PNG_IMAGE_SIZE(img));
-    out->width = img.width;
-    out->height = img.height;
-    return png_image_finish_read(&img, nullptr, out->rgb.data(), 0, nullptr) != 0;
-}
+using zpmtest::Picture;
 
 class ConfigDialog : public ::testing::Test {
 protected:
@@ -172,24 +154,26 @@ TEST_F(ConfigDialog, ListsTheModulesByTheirNames) {
     EXPECT_EQ(Count(calls, "init\n"), 1) << calls;
 }
 
-TEST_F(ConfigDialog, ModuleManagerIsMissingAndTheListIsFilledAgain) {
-    Keys keys = run("key alt+i\n" + kOk);
-    EXPECT_EQ(CountBoxes(err, "Zeplo!", "The module manager is not part of this build."), 1) << err;
+TEST_F(ConfigDialog, ModuleManagerComesBackToAListFilledAgain) {
+    // Into the module manager and straight out with its OK.
+    Keys keys = run("key alt+i\nkey alt+o\n" + kOk);
+    EXPECT_EQ(CountBoxes(err, "Zeplo! fatal error:"), 0) << err;
     EXPECT_EQ(Count(ReadFile(log), "name\n"), 2);
     EXPECT_EQ(keys["SELECTEDDLL"], Le16(1));
+    EXPECT_EQ(keys["ZEPLODLLS"], SlotRecord({"ZEPTMOD", "ZEPQIX", "ZEPBXQX"}));
 }
 
 TEST_F(ConfigDialog, EqualCornersShowTheErrorBox) {
     std::string shot = dir.file("error.png");
     run(ClickAt(kNever[2]) + kOk + "wait 300\nsnapshot " + shot + "\nkey Return\n" + kCancel);
-    Image img;
+    Picture img;
     ASSERT_TRUE(ReadPng(shot, &img));
     // The configuration dialog is still open (its face beside the main
     // dialog), and the box covers the bottom line of its first screen outline.
     const int outlineRow = kActivate[3].row - 2;
-    EXPECT_EQ(img.at(22, 320), 0xCCCCCCu);
-    EXPECT_EQ(img.at(150, outlineRow), 0xCCCCCCu);
-    EXPECT_EQ(img.at(100, outlineRow), 0x000000u);  // the outline beside the box
+    EXPECT_EQ(img.row(22, 320), 0xCCCCCCu);
+    EXPECT_EQ(img.row(150, outlineRow), 0xCCCCCCu);
+    EXPECT_EQ(img.row(100, outlineRow), 0x000000u);  // the outline beside the box
 }
 
 // ---- The program path ----------------------------------------------------------
@@ -266,31 +250,31 @@ INSTANTIATE_TEST_SUITE_P(Table, MiscOptions,
 TEST_F(ConfigDialog, PreviewDrawsLinesInsideItsFrame) {
     std::string shot = dir.file("preview.png");
     run("wait 1500\nsnapshot " + shot + "\n" + kCancel);
-    Image img;
+    Picture img;
     ASSERT_TRUE(ReadPng(shot, &img));
     const unsigned frame = 0x000000, well = 0xFFFFFF;
     // Find the frame from the middle of the area; no line is drawn in black.
     const int cx = kPreviewCentre.x, cy = kPreviewCentre.row;
     int left = cx, top = cy, bottom = cy;
-    while (left > 0 && img.at(left, cy) != frame) --left;
-    while (top > 0 && img.at(cx, top) != frame) --top;
-    while (bottom < int(img.height) - 1 && img.at(cx, bottom) != frame) ++bottom;
+    while (left > 0 && img.row(left, cy) != frame) --left;
+    while (top > 0 && img.row(cx, top) != frame) --top;
+    while (bottom < int(img.h) - 1 && img.row(cx, bottom) != frame) ++bottom;
     // The top and bottom frame lines are never drawn over; the right-hand
     // column is the last one lines may reach.
     int right = left;
-    while (right + 1 < int(img.width) && img.at(right + 1, top) == frame) ++right;
+    while (right + 1 < int(img.w) && img.row(right + 1, top) == frame) ++right;
     ASSERT_GT(right - left, 50);
     ASSERT_GT(bottom - top, 50);
     // Only the pel at (0, 0) is touched: the empty history's lines, erased
     // during the first fifty steps, are points there.
     for (int x = left + 1; x <= right; ++x) {
-        EXPECT_EQ(img.at(x, top), frame) << "top frame at x " << x - left;
-        EXPECT_EQ(img.at(x, bottom), frame) << "bottom frame at x " << x - left;
+        EXPECT_EQ(img.row(x, top), frame) << "top frame at x " << x - left;
+        EXPECT_EQ(img.row(x, bottom), frame) << "bottom frame at x " << x - left;
     }
-    for (int y = top; y < bottom; ++y) EXPECT_EQ(img.at(left, y), frame) << "left frame at row " << y - top;
+    for (int y = top; y < bottom; ++y) EXPECT_EQ(img.row(left, y), frame) << "left frame at row " << y - top;
     long lit = 0;
     for (int y = top + 1; y < bottom; ++y)
-        for (int x = left + 1; x < right; ++x) lit += img.at(x, y) != well;
+        for (int x = left + 1; x < right; ++x) lit += img.row(x, y) != well;
     EXPECT_GT(lit, 200) << "the preview shows its lines";
 }
 

@@ -16,9 +16,12 @@
 #include <vector>
 
 #include "runner.h"
-#include "xserver.h"
+#include "support/xvfb.h"
 
 using namespace hosttest;
+using zpmtest::ReadRoot;
+using zpmtest::RootImage;
+using zpmtest::Xvfb;
 
 namespace {
 

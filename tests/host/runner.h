@@ -10,24 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "support/tempdir.h"
+#include "support/waitfor.h"
+
 namespace hosttest {
 
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& text);
-
-// A scratch directory, removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using zpmtest::ReadFile;
+using zpmtest::TempDir;
+using zpmtest::WaitFor;
+using zpmtest::WriteFile;
 
 // The profile's text form: [APP] sections of KEY=hexbytes lines.
 class Profile {
@@ -77,18 +68,6 @@ private:
     Exit exit_;
     bool reaped_ = false;
 };
-
-// Polls `cond` every 20 ms until it holds or the deadline passes.
-template <typename Cond>
-bool WaitFor(Cond cond, std::chrono::seconds deadline = std::chrono::seconds(60)) {
-    auto end = std::chrono::steady_clock::now() + deadline;
-    while (std::chrono::steady_clock::now() < end) {
-        if (cond()) return true;
-        struct timespec ts {0, 20 * 1000 * 1000};
-        nanosleep(&ts, nullptr);
-    }
-    return cond();
-}
 
 std::string ZeploPath();
 // True when "\SEM\INPUT.SEM" could be created now (it is closed again).

@@ -194,10 +194,17 @@ TEST(Semaphore, CreateRightAfterTheCreatorWasKilledSucceeds) {
 }
 
 TEST(Semaphore, NamespacesKeepRunsApart) {
+    // Whatever namespace the test was started in: an ignored value falls
+    // back to no namespace, so the first semaphore is made there.
+    const char* given = std::getenv("ZPM_SEM_NAMESPACE");
+    const std::string saved = given ? given : "";
+    const bool hadOne = given != nullptr;
+    unsetenv("ZPM_SEM_NAMESPACE");
     std::string name = UniqueSemName("ns");
     HSYSSEM a = 0, b = 0, o = 0;
     ASSERT_EQ(DosCreateSem(CSEM_PUBLIC, &a, name.c_str()), NO_ERROR);
-    setenv("ZPM_SEM_NAMESPACE", "run-2", 1);
+    const std::string other = "run-" + std::to_string(getpid());
+    setenv("ZPM_SEM_NAMESPACE", other.c_str(), 1);
     EXPECT_EQ(DosOpenSem(&o, name.c_str()), ERROR_SEM_NOT_FOUND) << "not visible from another namespace";
     EXPECT_EQ(DosCreateSem(CSEM_PUBLIC, &b, name.c_str()), NO_ERROR);
     EXPECT_EQ(DosCloseSem(b), NO_ERROR);
@@ -207,6 +214,7 @@ TEST(Semaphore, NamespacesKeepRunsApart) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("ZPM_SEM_NAMESPACE"), std::string::npos);
     unsetenv("ZPM_SEM_NAMESPACE");
     EXPECT_EQ(DosCloseSem(a), NO_ERROR);
+    if (hadOne) setenv("ZPM_SEM_NAMESPACE", saved.c_str(), 1);
 }
 
 TEST(Semaphore, SharedFileIsPrivateToTheUser) {
@@ -214,7 +222,8 @@ TEST(Semaphore, SharedFileIsPrivateToTheUser) {
     HSYSSEM h = 0;
     ASSERT_EQ(DosCreateSem(CSEM_PUBLIC, &h, name.c_str()), NO_ERROR);
     int found = 0;
-    std::string prefix = "zeplo-" + std::to_string(geteuid()) + "-sem-";
+    const char* ns = std::getenv("ZPM_SEM_NAMESPACE");
+    std::string prefix = "zeplo-" + std::to_string(geteuid()) + "-" + (ns && *ns ? std::string(ns) + "-" : "") + "sem-";
     for (const auto& e : std::filesystem::directory_iterator("/dev/shm")) {
         if (e.path().filename().string().rfind(prefix, 0) != 0) continue;
         struct stat st;

@@ -1,5 +1,5 @@
-// support.h — small fixtures of the kernel tests: a temporary directory and
-// a helper process spoken to through pipes.
+// support.h — small fixtures of the kernel tests: a helper process spoken
+// to through pipes, on top of the shared test helpers.
 #pragma once
 
 #include <fcntl.h>
@@ -16,30 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "support/tempdir.h"
+#include "support/waitfor.h"
+
 extern char** environ;
 
 namespace ktest {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string t = (std::filesystem::temp_directory_path() / "zpm-kernel-XXXXXX").string();
-        path_ = mkdtemp(t.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    void touch(const std::string& name, const std::string& text = "x") const {
-        std::ofstream(path_ + "/" + name) << text;
-    }
-    void mkdir(const std::string& name) const { std::filesystem::create_directories(path_ + "/" + name); }
-
-private:
-    std::string path_;
-};
+using zpmtest::TempDir;
 
 // A child process running `argv`, stdin and stdout on pipes.
 class Child {
@@ -118,12 +102,7 @@ private:
 // Waits for a condition with a generous deadline.
 template <typename F>
 bool Eventually(F f, int timeoutMs = 20000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!f()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        usleep(2000);
-    }
-    return true;
+    return zpmtest::WaitFor(f, std::chrono::milliseconds(timeoutMs));
 }
 
 inline std::string UniqueSemName(const std::string& tag) {

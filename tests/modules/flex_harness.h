@@ -1,10 +1,8 @@
-// flex_harness.h — loads a built flex module (.DLL from ZPM_DLL_DIR, through
-// dlopen, never linked in), binds its real exports, and records what its draw
-// calls do through the drawing journal.  Each test gets a freshly loaded
+// flex_harness.h — a built flex module under test (support/module.h), and
+// what its draw calls do, recorded through the drawing journal.  Each test gets a freshly loaded
 // module (its static data at load values) and a fresh profile file.
 #pragma once
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +12,7 @@
 
 #include "pm/pm.h"
 #include "pm/testing.h"
+#include "support/module.h"
 #include "zeplomod.h"
 
 namespace flextest {
@@ -44,26 +43,14 @@ inline const FlexKind kKinds[] = {
      284, "BOXDLGPROC", Figure::Box},
 };
 
-inline std::string DllPath(const char* module) {
-    const char* dir = std::getenv("ZPM_DLL_DIR");
-    return std::string(dir ? dir : ".") + "/" + module + ".DLL";
-}
+using zpmtest::DllPath;
+using zpmtest::FreshProfile;
 
-// One dlopen of a module with its exports bound.
-class LoadedFlex {
+// One dlopen of a flex module with its exports bound.
+class LoadedFlex : public zpmtest::ModuleUnderTest {
 public:
-    explicit LoadedFlex(const FlexKind& kind) : kind_(kind) {
-        handle_ = dlopen(DllPath(kind.module).c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle_) {
-            ADD_FAILURE() << "cannot load " << DllPath(kind.module) << ": " << dlerror();
-            return;
-        }
-        draw = sym<PFNZEPLODRAW>("ZEPLODRAWPROC");
-        queryName = sym<PFNZEPLOQUERYNAME>("ZEPLOQUERYNAME");
-        queryErase = sym<PFNZEPLOQUERYERASE>("ZEPLOQUERYERASE");
-        init = sym<PFNZEPLOINIT>("ZEPLOINITPROC");
-        term = sym<PFNZEPLOTERM>("ZEPLOTERMPROC");
-        config = sym<PFNZEPLOCONFIG>("ZEPLOCONFIGPROC");
+    explicit LoadedFlex(const FlexKind& kind) : ModuleUnderTest(kind.module), kind_(kind) {
+        if (!loaded()) return;
         dialogProc = sym<PFNWP>(kind.dialogProc);
         generateSlopes = sym<void (*)()>("_generateSlopes");
         screenCleared = sym<USHORT*>("_screen_cleared");
@@ -73,24 +60,10 @@ public:
         algName = sym<const char*>("_algName");
         algClear = sym<USHORT*>("_algClear");
     }
-    ~LoadedFlex() {
-        if (handle_) dlclose(handle_);
-    }
-    LoadedFlex(const LoadedFlex&) = delete;
-    LoadedFlex& operator=(const LoadedFlex&) = delete;
 
-    bool ok() const { return handle_ && draw && queryName && queryErase && init && term && config; }
+    bool ok() const { return bound(); }
     const FlexKind& kind() const { return kind_; }
 
-    BOOL Init(HWND hwnd = 0) { return init(0, hwnd, scratch_, reserved_); }
-    BOOL Term(HWND hwnd = 0) { return term(0, hwnd, scratch_, reserved_); }
-
-    PFNZEPLODRAW draw = nullptr;
-    PFNZEPLOQUERYNAME queryName = nullptr;
-    PFNZEPLOQUERYERASE queryErase = nullptr;
-    PFNZEPLOINIT init = nullptr;
-    PFNZEPLOTERM term = nullptr;
-    PFNZEPLOCONFIG config = nullptr;
     PFNWP dialogProc = nullptr;
     void (*generateSlopes)() = nullptr;
     USHORT* screenCleared = nullptr;
@@ -101,16 +74,7 @@ public:
     USHORT* algClear = nullptr;
 
 private:
-    template <class T>
-    T sym(const char* name) {
-        void* p = dlsym(handle_, name);
-        if (!p) ADD_FAILURE() << kind_.module << " does not export " << name;
-        return reinterpret_cast<T>(p);
-    }
     FlexKind kind_;
-    void* handle_ = nullptr;
-    BYTE scratch_[ZEPLO_SCRATCH_SIZE] = {};
-    BYTE reserved_[ZEPLO_RESERVED_SIZE] = {};
 };
 
 // The platform for one test program: an anchor block, a queue, a window class.
@@ -145,25 +109,19 @@ public:
     HWND hwnd = 0;
 };
 
-// A fresh, empty profile file for the test, removed afterwards.
-class FreshProfile {
-public:
-    FreshProfile() {
-        char dir[] = "/tmp/flextest-XXXXXX";
-        dir_ = mkdtemp(dir) ? dir : "";
-        path = dir_ + "/user.ini";
-        setenv("USER_INI", path.c_str(), 1);
-        ZpmTestResetProfile();
-    }
-    ~FreshProfile() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    std::string path;
+// A module's options record as stored in the profile, and read back (empty
+// when there is none).
+inline void StoreRecordOf(const char* app, const std::vector<BYTE>& rec) {
+    ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, app, "OPTIONS", rec.data(), ULONG(rec.size())));
+}
 
-private:
-    std::string dir_;
-};
+inline std::vector<BYTE> StoredRecordOf(const char* app) {
+    std::vector<BYTE> buf(64);
+    ULONG cb = ULONG(buf.size());
+    if (!PrfQueryProfileData(HINI_USERPROFILE, app, "OPTIONS", buf.data(), &cb)) return {};
+    buf.resize(cb);
+    return buf;
+}
 
 inline std::vector<BYTE> Record(USHORT a, USHORT b, USHORT c, USHORT d) {
     return {BYTE(a), BYTE(a >> 8), BYTE(b), BYTE(b >> 8), BYTE(c), BYTE(c >> 8), BYTE(d), BYTE(d >> 8)};

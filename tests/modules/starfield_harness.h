@@ -28,37 +28,18 @@ inline std::vector<BYTE> StoredStars() {
     return buf;
 }
 
-class LoadedStars {
+class LoadedStars : public zpmtest::ModuleUnderTest {
 public:
-    LoadedStars() {
-        const std::string path = flextest::DllPath("ZEPPNTS");
-        handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle_) {
-            ADD_FAILURE() << "cannot load " << path << ": " << dlerror();
-            return;
-        }
-        draw = sym<PFNZEPLODRAW>("ZEPLODRAWPROC");
-        queryName = sym<PFNZEPLOQUERYNAME>("ZEPLOQUERYNAME");
-        queryErase = sym<PFNZEPLOQUERYERASE>("ZEPLOQUERYERASE");
-        init = sym<PFNZEPLOINIT>("ZEPLOINITPROC");
-        term = sym<PFNZEPLOTERM>("ZEPLOTERMPROC");
-        config = sym<PFNZEPLOCONFIG>("ZEPLOCONFIGPROC");
+    LoadedStars() : ModuleUnderTest("ZEPPNTS") {
+        if (!loaded()) return;
         dialogProc = sym<PFNWP>("PNTSDLGPROC");
         screenCleared = sym<USHORT*>("_screen_cleared");
         algName = sym<const char*>("_algName");
         algClear = sym<USHORT*>("_algClear");
         description = sym<const char*>("ZpmDescription");
     }
-    ~LoadedStars() {
-        if (handle_) dlclose(handle_);
-    }
-    LoadedStars(const LoadedStars&) = delete;
-    LoadedStars& operator=(const LoadedStars&) = delete;
 
-    bool ok() const { return handle_ && draw && queryName && queryErase && init && term && config && dialogProc; }
-
-    BOOL Init(HWND hwnd = 0) { return init(0, hwnd, scratch_, reserved_); }
-    BOOL Term(HWND hwnd = 0) { return term(0, hwnd, scratch_, reserved_); }
+    bool ok() const { return bound() && dialogProc; }
 
     // One draw call; returns its Gpi calls.
     std::vector<std::string> Frame(HWND hwnd, USHORT flags, BYTE* idle = nullptr) {
@@ -81,28 +62,12 @@ public:
         return lines;
     }
 
-    PFNZEPLODRAW draw = nullptr;
-    PFNZEPLOQUERYNAME queryName = nullptr;
-    PFNZEPLOQUERYERASE queryErase = nullptr;
-    PFNZEPLOINIT init = nullptr;
-    PFNZEPLOTERM term = nullptr;
-    PFNZEPLOCONFIG config = nullptr;
     PFNWP dialogProc = nullptr;
     USHORT* screenCleared = nullptr;
     const char* algName = nullptr;
     USHORT* algClear = nullptr;
     const char* description = nullptr;
 
-private:
-    template <class T>
-    T sym(const char* name) {
-        void* p = dlsym(handle_, name);
-        if (!p) ADD_FAILURE() << "ZEPPNTS does not export " << name;
-        return reinterpret_cast<T>(p);
-    }
-    void* handle_ = nullptr;
-    BYTE scratch_[ZEPLO_SCRATCH_SIZE] = {};
-    BYTE reserved_[ZEPLO_RESERVED_SIZE] = {};
 };
 
 }  // namespace startest

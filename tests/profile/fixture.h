@@ -6,27 +6,28 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "pm/prf.h"
 #include "pm/testing_kernel.h"
+#include "support/tempdir.h"
 
 class ProfileFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string t = (std::filesystem::temp_directory_path() / "zpm-profile-XXXXXX").string();
-        dir_ = mkdtemp(t.data());
-        path_ = dir_ + "/user.ini";
+        tmp_ = std::make_unique<zpmtest::TempDir>("zpm-profile");
+        dir_ = tmp_->path();
+        path_ = tmp_->file("user.ini");
         setenv("USER_INI", path_.c_str(), 1);
         ZpmTestResetProfile();
     }
     void TearDown() override {
         unsetenv("USER_INI");
         ZpmTestResetProfile();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        tmp_.reset();
     }
     std::string text() const {
         std::ifstream in(path_);
@@ -51,5 +52,6 @@ protected:
         return buf;
     }
 
+    std::unique_ptr<zpmtest::TempDir> tmp_;
     std::string dir_, path_;
 };

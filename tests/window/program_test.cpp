@@ -11,7 +11,7 @@
 #include <iterator>
 #include <thread>
 
-#include "pngread.h"
+#include "support/png.h"
 #include "winfixture.h"
 
 extern char** environ;
@@ -119,14 +119,14 @@ TEST(WinWholeProgram, ClicksAndKeysRecolourTheWindow) {
     };
     for (const Check& c : checks) {
         SCOPED_TRACE(testing::Message() << c.file << " " << c.x << "," << c.y);
-        wintest::Picture p;
-        ASSERT_TRUE(wintest::ReadPng(demo.file(c.file), &p));
+        zpmtest::Picture p;
+        ASSERT_TRUE(zpmtest::ReadPng(demo.file(c.file), &p));
         ASSERT_EQ(p.w, 640);
         ASSERT_EQ(p.h, 480);
         EXPECT_EQ(p.at(c.x, c.y), c.rgb);
     }
-    wintest::Picture end;
-    ASSERT_TRUE(wintest::ReadPng(demo.file("exit.png"), &end));
+    zpmtest::Picture end;
+    ASSERT_TRUE(zpmtest::ReadPng(demo.file("exit.png"), &end));
     EXPECT_EQ(end.at(200, 200), 0x000000u);  // the window is gone, the desktop back
     EXPECT_EQ(Slurp(demo.file("beeps.log")), "220 100\n");
 }
@@ -136,8 +136,8 @@ TEST(WinWholeProgram, ScriptQuitEndsTheProgramsLoop) {
     Outcome r = demo.run("wait 10\nquit\n");
     ASSERT_TRUE(r.exited) << r.code;
     EXPECT_EQ(r.code, 0);
-    wintest::Picture end;
-    EXPECT_TRUE(wintest::ReadPng(demo.file("exit.png"), &end));
+    zpmtest::Picture end;
+    EXPECT_TRUE(zpmtest::ReadPng(demo.file("exit.png"), &end));
     EXPECT_EQ(Slurp(demo.file("beeps.log")), "");
 }
 
@@ -146,8 +146,8 @@ TEST(WinWholeProgram, ABadScriptLineIsReportedAndSkipped) {
     Outcome r = demo.run("fly away\nmove 200 200\nclick 1\nsnapshot " + demo.file("a.png") + "\nquit\n");
     ASSERT_TRUE(r.exited) << r.code;
     EXPECT_EQ(r.code, 0);
-    wintest::Picture p;
-    ASSERT_TRUE(wintest::ReadPng(demo.file("a.png"), &p));
+    zpmtest::Picture p;
+    ASSERT_TRUE(zpmtest::ReadPng(demo.file("a.png"), &p));
     EXPECT_EQ(p.at(200, 200), 0xFF0000u);  // the lines after it still ran
 }
 
@@ -162,8 +162,8 @@ TEST(WinWholeProgram, ScreenSizeComesFromTheEnvironmentWithASaneFallback) {
         Outcome r = demo.run("quit\n", c.screen);
         ASSERT_TRUE(r.exited);
         EXPECT_EQ(r.code, 0);
-        wintest::Picture p;
-        ASSERT_TRUE(wintest::ReadPng(demo.file("exit.png"), &p));
+        zpmtest::Picture p;
+        ASSERT_TRUE(zpmtest::ReadPng(demo.file("exit.png"), &p));
         EXPECT_EQ(p.w, c.w);
         EXPECT_EQ(p.h, c.h);
     }

@@ -4,11 +4,11 @@
 // decorations.
 #include <cstdio>
 
-#include "pngread.h"
+#include "support/png.h"
 #include "winfixture.h"
 
 using namespace wintest;
-using wintest::Picture;
+using zpmtest::Picture;
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "drivers/x11/x11testing.h"
 #include "peer.h"
-#include "xvfb.h"
+#include "support/xvfb.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "drivers/x11/x11testing.h"
 #include "peer.h"
 #include "pm/win.h"
-#include "xvfb.h"
+#include "support/xvfb.h"
 
 namespace zpmtest {
 

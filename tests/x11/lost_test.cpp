@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "drivers/x11/x11testing.h"
-#include "xvfb.h"
+#include "support/xvfb.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "drivers/pngfile.h"
+#include "support/waitfor.h"
 
 namespace zpmtest {
 
@@ -45,12 +46,8 @@ std::vector<uint32_t> Peer::screen(int* w, int* h) {
 }
 
 uint32_t Peer::waitPixel(int x, int y, uint32_t want) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    uint32_t v = pixel(x, y);
-    while (v != want && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        v = pixel(x, y);
-    }
+    uint32_t v = 0;
+    WaitFor([&] { return (v = pixel(x, y)) == want; });
     return v;
 }
 
@@ -76,14 +73,7 @@ void Peer::requestClose(Window w) {
     XSync(dpy_, False);
 }
 
-bool Peer::eventually(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
+bool Peer::eventually(const std::function<bool()>& done) { return WaitFor(done); }
 
 Window Peer::openWindow(int x, int y, int w, int h, uint32_t rgb) {
     XSetWindowAttributes a{};

@@ -21,7 +21,7 @@
 #include "drivers/x11/x11testing.h"
 #include "peer.h"
 #include "pm/pm.h"
-#include "xvfb.h"
+#include "support/xvfb.h"
 
 namespace {
 

@@ -14,6 +14,14 @@ using PFNQUERYGRAPHICS = VOID (*)(PUSHORT pcAlgorithms, PSZ* ppszNames);
 using PFNQUERYALGERASE = USHORT (*)(USHORT algorithm);
 
 constexpr USHORT kReset = 0x0001;
+
+/* The library keeps its window on top of the desktop's children, so it gets
+ * the top-level window that holds the client. */
+HWND TopLevel(HWND hwnd) {
+    for (HWND parent; (parent = WinQueryWindow(hwnd, QW_PARENT, FALSE)) != 0 && parent != HWND_DESKTOP;)
+        hwnd = parent;
+    return hwnd;
+}
 constexpr int kNameSlot = 40;
 
 class AlgorithmRenderer final : public Renderer {
@@ -52,7 +60,7 @@ public:
     bool erasesFirst() override { return queryErase_(USHORT(algorithm_)) != 0; }
     void begin(HAB, HWND) override {}
     BYTE frame(HAB hab, HPS hps, HWND hwnd, PBYTE idleFlag, bool first) override {
-        draw_(hab, hps, hwnd, LONG(algorithm_), LONG(param_), idleFlag, first ? kReset : 0);
+        draw_(hab, hps, TopLevel(hwnd), LONG(algorithm_), LONG(param_), idleFlag, first ? kReset : 0);
         return 0;  // the draw library reports nothing
     }
     void end(HAB, HWND) override {}

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr const char* kApp = "ZEPLO";
-constexpr const char* kModules[] = {"ZEPQIX", "ZEPTRQX", "ZEPOVQX", "ZEPBXQX", "ZEPPNTS"};
+constexpr const char* kModules[] = {"ZEPQIX", "ZEPTRQX", "ZEPOVQX", "ZEPBXQX", "ZEPPNTS", "ZEPCLASS", "ZEPSPC"};
 constexpr size_t kSlot = 64;
 
 std::filesystem::path DefaultDir() {

@@ -31,6 +31,7 @@ PM_EXTERN_C_BEGIN
 #define ERROR_ALREADY_EXISTS 183
 #define ERROR_SEM_NOT_FOUND 187
 #define ERROR_INVALID_MODULETYPE 190
+#define ERROR_FILENAME_EXCED_RANGE 206
 #define ERROR_BAD_EXE_FORMAT 193
 #define ERROR_NOT_FROZEN 175
 #define ERROR_ALREADY_SUSPENDED 164
@@ -163,6 +164,8 @@ PM_API USHORT DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, USHORT usAttribute, PF
                            USHORT cbBuf, PUSHORT pcSearch, ULONG ulReserved);
 PM_API USHORT DosFindNext(HDIR hdir, PFILEFINDBUF pfindbuf, USHORT cbBuf, PUSHORT pcSearch);
 PM_API USHORT DosFindClose(HDIR hdir);
+/* The attributes (FILE_*) of one file or directory, as a search reports them. */
+PM_API USHORT DosQFileMode(PCSZ pszFileName, PUSHORT pusAttribute, ULONG ulReserved);
 
 /* ---- Date and time ----------------------------------------------------------------- */
 typedef struct _DATETIME {

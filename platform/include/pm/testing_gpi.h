@@ -45,6 +45,9 @@ PM_API BOOL ZpmReadPels(HPS hps, LONG cx, LONG cy, PULONG aulPels);
 /* Writes what a PS shows (a memory PS's bitmap, a window's rectangle, the
  * desktop) as an RGB PNG file. */
 PM_API BOOL ZpmWritePng(HPS hps, PCSZ pszPath);
+/* How many bitmaps, memory presentation spaces and device contexts exist
+ * now (any pointer may be NULL): what a test checks for leaks. */
+PM_API VOID ZpmTestGpiObjects(PULONG pcBitmaps, PULONG pcMemoryPS, PULONG pcDC);
 
 PM_EXTERN_C_END
 

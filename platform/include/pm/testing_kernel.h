@@ -12,6 +12,8 @@ PM_EXTERN_C_BEGIN
 PM_API int ZpmTestLoadedModuleCount(void);
 /* Semaphore handles open in this process. */
 PM_API int ZpmTestOpenSemaphoreCount(void);
+/* File searches (DosFindFirst) not yet closed with DosFindClose. */
+PM_API int ZpmTestOpenSearchCount(void);
 /* 1 when the thread is parked by a suspension, 0 when it runs, -1 unknown. */
 PM_API int ZpmTestThreadParked(TID tid);
 /* Takes and releases the system lock from a test, as a window procedure
