@@ -1,6 +1,7 @@
 // configdlg.cpp — the configuration dialog (1003): the two corner groups, the
 // module choice by display name, and the live preview, the host's own line
 // animation drawn on each tick of the preview ticker.
+#include <algorithm>
 #include <cstring>
 
 #include "ZEPLODLG.h"
@@ -79,6 +80,12 @@ void StartPreview(HWND dlg) {
     p.p1.y = Random() % h;
     p.p2.x = Random() % w;
     p.p2.y = Random() % h;
+    // A start on the frame's own pels would draw there (and later erase
+    // them): start inside the limits the steps keep to.
+    for (POINTL* pt : {&p.p1, &p.p2}) {
+        pt->x = std::clamp<LONG>(pt->x, p.rect.xLeft + 1, std::max<LONG>(p.rect.xLeft + 1, p.rect.xRight - 2));
+        pt->y = std::clamp<LONG>(pt->y, p.rect.yBottom + 1, std::max<LONG>(p.rect.yBottom + 1, p.rect.yTop - 2));
+    }
     ChooseSteps(p);
     g_hwndPreview = p.hwnd;
     DosResumeThread(g_tidPreview);
@@ -98,7 +105,9 @@ void StopPreview() {
 void PreviewStep() {
     Preview& p = g_preview;
     if (!p.hps) return;  // a tick left in the queue after the end
-    const LONG xl = p.rect.xLeft + 1, xh = p.rect.xRight - 1;
+    // The rectangle's right and top are one past its last pels, where the
+    // frame lies: both highs stay clear of it.
+    const LONG xl = p.rect.xLeft + 1, xh = p.rect.xRight - 2;
     const LONG yl = p.rect.yBottom + 1, yh = p.rect.yTop - 2;
     Advance(p.p1.x, p.dx1, xl, xh);
     Advance(p.p1.y, p.dy1, yl, yh);
@@ -107,9 +116,14 @@ void PreviewStep() {
     GpiSetColor(p.hps, Random() % 6);
     GpiMove(p.hps, &p.p1);
     GpiLine(p.hps, &p.p2);
-    GpiSetColor(p.hps, CLR_BACKGROUND);
-    GpiMove(p.hps, &p.history[kHistory - 1].a);
-    GpiLine(p.hps, &p.history[kHistory - 1].b);
+    // The history starts empty (all zeros, a point on the frame's corner):
+    // only lines really drawn are erased.
+    const Line& oldest = p.history[kHistory - 1];
+    if (oldest.a.x || oldest.a.y || oldest.b.x || oldest.b.y) {
+        GpiSetColor(p.hps, CLR_BACKGROUND);
+        GpiMove(p.hps, &oldest.a);
+        GpiLine(p.hps, &oldest.b);
+    }
     for (int n = kHistory - 1; n >= 1; --n) p.history[n] = p.history[n - 1];
     p.history[0] = Line{p.p1, p.p2};
     if (Random() % 49 == 0) ChooseSteps(p);

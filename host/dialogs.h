@@ -10,10 +10,8 @@ MRESULT EXPENTRY MainDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY AboutDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY TimeoutWarnDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 
-// 1003, the configuration dialog, lives in its own file.  It is declared
-// weak so that the host runs (and says the dialog is missing) in a build
-// that does not have it yet.
-MRESULT EXPENTRY ConfigDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) __attribute__((weak));
+// 1003, the configuration dialog, lives in its own file.
+MRESULT EXPENTRY ConfigDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 
 // 1004, 1005 and 1006, opened from the configuration dialog (configsub.cpp).
 MRESULT EXPENTRY CornerErrorDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);

@@ -35,14 +35,7 @@ void ShowCredit(HWND hwnd) {
 
 }  // namespace
 
-void ShowConfigDialog(HWND hwndOwner) {
-    if (ConfigDlgProc) {
-        WinDlgBox(HWND_DESKTOP, hwndOwner, ConfigDlgProc, 0, IDD_CONFIG, nullptr);
-        return;
-    }
-    WinMessageBox(HWND_DESKTOP, hwndOwner, "The configuration dialog is not part of this build.", "Zeplo!", 0,
-                  MB_OK | MB_ICONEXCLAMATION);
-}
+void ShowConfigDialog(HWND hwndOwner) { WinDlgBox(HWND_DESKTOP, hwndOwner, ConfigDlgProc, 0, IDD_CONFIG, nullptr); }
 
 MRESULT EXPENTRY MainDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {

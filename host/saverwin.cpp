@@ -33,8 +33,20 @@ constexpr FatalStatus kFatalStatuses[] = {
     {DS_NOBITMAPHPS, "Can't create bitmap HPS", 3},
 };
 
+// With every module removed the saver still saves the screen: it blanks
+// it once, whatever the options say about clearing, and draws nothing.
+void BlankWithoutModule(MPARAM mp1) {
+    if (ModuleCount != 0 || !(DrawRequestFlags(mp1) & DF_FIRSTFRAME)) return;
+    RECTL rect;
+    WinQueryWindowRect(g_hwndSaverClient, &rect);
+    HPS hps = WinGetPS(g_hwndSaverClient);
+    WinFillRect(hps, &rect, CLR_BLACK);
+    WinReleasePS(hps);
+}
+
 void DrawOneFrame(HWND hwndClient, MPARAM mp1) {
     if (!g_moduleReady || g_stopping) {
+        if (!g_stopping) BlankWithoutModule(mp1);
         DrawFrameServed();
         return;
     }
@@ -76,8 +88,8 @@ void Reconfigure() {
         CallModuleInit(g_hwndSaver);
         SetCurrentModuleReady(true);
     }
-    // With no module left the saver shows a black screen until the next
-    // reconfiguration or the end; there is nothing to draw with.
+    // With no module left the saver blanks only (DrawOneFrame) until the
+    // next reconfiguration or the end; there is nothing to draw with.
     ResumeMonitor();
 }
 

@@ -32,7 +32,6 @@ Bench& Open(bool shm) {
         else
             setenv("ZPM_X11_NOSHM", "1", 1);
         b.driver = zpm::x11test::OpenDriver();
-        zpm::x11test::SetExposeSink(*b.driver, [](const std::vector<zpm::Rect>&) {});
         zpm::TopLevelInfo saver;
         saver.hwnd = shm ? 1 : 2;
         saver.rect = {0, 0, kW, kH};

@@ -1,9 +1,20 @@
 #include "core/lock.h"
 
+#include <atomic>
+
 #include "core/nodestructor.h"
 #include "core/park.h"
 
 namespace zpm {
+namespace {
+std::atomic<void (*)()> g_park{nullptr};
+
+void Park() {
+    if (void (*park)() = g_park.load(std::memory_order_acquire)) park();
+}
+}  // namespace
+
+void SetLockParkPoint(void (*park)()) { g_park.store(park, std::memory_order_release); }
 
 std::recursive_mutex& SystemMutex() {
     static NoDestructor<std::recursive_mutex> m;
@@ -16,7 +27,7 @@ int& SystemLockDepth() {
 }
 
 SystemLock::SystemLock() {
-    if (SystemLockDepth() == 0) ParkPoint();
+    if (SystemLockDepth() == 0) Park();
     SystemMutex().lock();
     ++SystemLockDepth();
 }
@@ -32,7 +43,7 @@ SystemUnlock::SystemUnlock() : depth_(SystemLockDepth()) {
 }
 
 SystemUnlock::~SystemUnlock() {
-    if (depth_ > 0) ParkPoint();
+    if (depth_ > 0) Park();
     for (int i = 0; i < depth_; ++i) SystemMutex().lock();
     SystemLockDepth() = depth_;
 }

@@ -5,7 +5,11 @@
 
 namespace zpm {
 
-// Parks the calling thread while a suspension of it is pending.
+// Parks the calling thread while a suspension of it is pending (the kernel).
 void ParkPoint();
+
+// The kernel registers its park point for the system lock when it loads; the
+// core never calls up into the kernel by name.
+void SetLockParkPoint(void (*park)());
 
 }  // namespace zpm

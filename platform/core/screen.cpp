@@ -1,7 +1,8 @@
 #include "core/screen.h"
 
+#include <atomic>
+
 #include "core/nodestructor.h"
-#include "drivers/driver.h"
 
 namespace zpm {
 namespace {
@@ -13,6 +14,9 @@ struct ScreenState {
     void (*wake)() = nullptr;
 };
 
+std::atomic<void (*)(int32_t*, int32_t*)> g_sizer{nullptr};
+std::atomic<void (*)(unsigned, unsigned)> g_bell{nullptr};
+
 // Never destroyed: the presenter thread may still take damage while the
 // process runs its exit handlers.
 ScreenState& State() {
@@ -20,8 +24,10 @@ ScreenState& State() {
     return *s;
 }
 
-// Merges overlapping or touching rectangles so a busy frame sends few.
-void Coalesce(std::vector<Rect>& v) {
+}  // namespace
+
+// A busy frame sends few rectangles.
+void CoalesceDamage(std::vector<Rect>& v) {
     bool merged = true;
     while (merged && v.size() > 1) {
         merged = false;
@@ -47,13 +53,12 @@ void Coalesce(std::vector<Rect>& v) {
     }
 }
 
-}  // namespace
-
 Surface& ScreenSurface() {
     ScreenState& s = State();
     if (!s.sized) {
-        Driver& d = TheDriver();
-        s.surface.resize(d.screenWidth(), d.screenHeight());
+        int32_t w = 0, h = 0;
+        if (auto size = g_sizer.load(std::memory_order_acquire)) size(&w, &h);
+        s.surface.resize(w, h);
         s.sized = true;
     }
     return s.surface;
@@ -65,7 +70,7 @@ void AddDamage(const Rect& r) {
     if (c.empty()) return;
     bool wasEmpty = s.damage.empty();
     s.damage.push_back(c);
-    if (s.damage.size() > 64) Coalesce(s.damage);
+    if (s.damage.size() > 64) CoalesceDamage(s.damage);
     if (wasEmpty && s.wake) s.wake();
 }
 
@@ -73,10 +78,18 @@ std::vector<Rect> TakeDamage() {
     ScreenState& s = State();
     std::vector<Rect> out;
     out.swap(s.damage);
-    Coalesce(out);
+    CoalesceDamage(out);
     return out;
 }
 
 void SetDamageListener(void (*wake)()) { State().wake = wake; }
+
+void SetScreenSizer(void (*size)(int32_t*, int32_t*)) { g_sizer.store(size, std::memory_order_release); }
+
+void SetBell(void (*ring)(unsigned, unsigned)) { g_bell.store(ring, std::memory_order_release); }
+
+void RingBell(unsigned hz, unsigned ms) {
+    if (auto ring = g_bell.load(std::memory_order_acquire)) ring(hz, ms);
+}
 
 }  // namespace zpm

@@ -6,6 +6,7 @@
 // the display's refresh rate.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/surface.h"
@@ -24,5 +25,15 @@ std::vector<Rect> TakeDamage();
 
 // Wakes the presenter, which waits for damage; set by the window core.
 void SetDamageListener(void (*wake)());
+
+// Merges overlapping or touching rectangles, and falls back to one bounding
+// box when too many pieces remain.
+void CoalesceDamage(std::vector<Rect>& v);
+
+// The display below: its screen size (asked once, when the framebuffer is
+// first used) and its bell.  The drivers register these when they load.
+void SetScreenSizer(void (*size)(int32_t* width, int32_t* height));
+void SetBell(void (*ring)(unsigned hz, unsigned ms));
+void RingBell(unsigned hz, unsigned ms);
 
 }  // namespace zpm

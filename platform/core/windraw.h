@@ -24,15 +24,37 @@ struct WindowDrawInfo {
     std::vector<Rect> clip;
 };
 
+}  // namespace zpm
+
+// The window tests reach the two queries below through these test hooks.
+extern "C" {
+PM_API BOOL ZpmTestWindowDrawInfo(HWND hwnd, void* pInfo);  // a zpm::WindowDrawInfo
+PM_API ULONG ZpmTestWindowTreeGeneration(VOID);
+}
+
+namespace zpm {
+
+#ifdef ZPM_BUILDING_PLATFORM
 // False for a handle that is no window.  HWND_DESKTOP is the whole screen.
-PM_API bool QueryWindowDrawInfo(HWND hwnd, WindowDrawInfo* out);  // exported for the window tests
+bool QueryWindowDrawInfo(HWND hwnd, WindowDrawInfo* out);
 
 // Changes whenever any window's position, size, z-order or visibility
 // changes, so a long-lived PS can cache its clip region.
-PM_API uint64_t WindowTreeGeneration();
+uint64_t WindowTreeGeneration();
+#else
+inline bool QueryWindowDrawInfo(HWND hwnd, WindowDrawInfo* out) { return ZpmTestWindowDrawInfo(hwnd, out); }
+inline uint64_t WindowTreeGeneration() { return ZpmTestWindowTreeGeneration(); }
+#endif
 
 // Paints a frame window's decorations (border, title bar, system menu
-// button); provided by the dialog manager, with a plain default in the core.
+// button) with the painter the dialog manager registered; nothing without.
 void PaintFrameDecorations(HWND frame, HPS hps);
+
+// What the window core takes from the parts above it, registered by them
+// when they load: the graphics part's presentation spaces for WinBeginPaint
+// and WinEndPaint, the dialog manager's frame painter and its window classes.
+void SetPaintSpaces(HPS (*get)(HWND), BOOL (*release)(HPS));
+void SetFrameDecorationPainter(void (*paint)(HWND frame, HPS hps));
+void SetDialogClassRegistrar(void (*registerClasses)());
 
 }  // namespace zpm

@@ -165,6 +165,8 @@ void PaintMark(HPS hps, const RECTL& box, Kind kind, USHORT check, bool pressed)
     }
 }
 
+constexpr LONG kMarkInset = 4;
+
 void PaintCheck(HWND h, HPS hps, const RECTL& rc, const Button& b, const std::string& text) {
     bool enabled = WinIsWindowEnabled(h);
     look::Fill(hps, rc, look::kFace);
@@ -172,8 +174,9 @@ void PaintCheck(HWND h, HPS hps, const RECTL& rc, const Button& b, const std::st
     LONG s = std::min<LONG>({fh - 2, rc.yTop - rc.yBottom, rc.xRight - rc.xLeft});
     s = std::max<LONG>(s, 6);
     LONG y = rc.yBottom + (rc.yTop - rc.yBottom - s) / 2;
-    // Without text the mark sits in the middle (the corner buttons of a screen outline).
-    LONG x = text.empty() ? rc.xLeft + (rc.xRight - rc.xLeft - s) / 2 : rc.xLeft + 1;
+    // Without text the mark sits in the middle (the corner buttons of a screen
+    // outline); with text it keeps a gap to whatever stands left of the button.
+    LONG x = text.empty() ? rc.xLeft + (rc.xRight - rc.xLeft - s) / 2 : rc.xLeft + kMarkInset;
     RECTL box{x, y, x + s, y + s};
     PaintMark(hps, box, KindOf(h), b.check, b.hilite);
     if (text.empty()) {

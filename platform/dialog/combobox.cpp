@@ -3,8 +3,9 @@
 // the whole box, list included; closed, the window keeps only the top line,
 // and opening grows it back (raised above its siblings) with a list box
 // inside.  The LM_* messages go to that list.  Choosing an item in the open
-// list, by a click or Enter, closes it and sends CBN_ENTER; every change of
-// the selection sends CBN_LBSELECT.
+// list, by a click or Enter, closes it and sends CBN_ENTER; Esc closes it
+// and brings back the selection it opened with, and goes no further (the
+// dialog stays); every change of the selection sends CBN_LBSELECT.
 #include <algorithm>
 #include <string>
 
@@ -26,6 +27,7 @@ struct Combo {
     HWND list = 0, entry = 0;
     bool open = false;
     HWND behind = 0;  // the sibling above it before it was raised
+    SHORT selAtOpen = LIT_NONE;
 };
 
 StateTable<Combo>& Combos() {
@@ -64,8 +66,12 @@ void Init(HWND h, Combo& c) {
     Place(h, c);
 }
 
+SHORT Selection(const Combo& c) {
+    return SHORT(SHORT1FROMMR(WinSendMsg(c.list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
+}
+
 std::string SelectedText(const Combo& c) {
-    SHORT i = SHORT(SHORT1FROMMR(WinSendMsg(c.list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
+    SHORT i = Selection(c);
     if (i < 0) return {};
     SHORT n = SHORT(SHORT1FROMMR(WinSendMsg(c.list, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(i), MPVOID)));
     if (n <= 0) return {};
@@ -79,9 +85,7 @@ std::string SelectedText(const Combo& c) {
 void SyncText(HWND h, Combo& c) {
     std::string t = SelectedText(c);
     if (c.entry) {
-        if (!t.empty() ||
-            SHORT(SHORT1FROMMR(WinSendMsg(c.list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID))) >= 0)
-            WinSetWindowText(c.entry, t.c_str());
+        if (!t.empty() || Selection(c) >= 0) WinSetWindowText(c.entry, t.c_str());
         return;
     }
     WinDefWindowProc(h, WM_SETWINDOWPARAMS, MPFROMP(t.c_str()), MPVOID);
@@ -93,6 +97,7 @@ void FocusSelf(HWND h, const Combo& c) { WinSetFocus(HWND_DESKTOP, c.entry ? c.e
 void Show(HWND h, Combo& c, bool open) {
     if (c.open == open) return;
     if (open) {
+        c.selAtOpen = Selection(c);
         c.behind = WinQueryWindow(h, QW_PREV, FALSE);
         c.open = true;
         WinSetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
@@ -154,6 +159,13 @@ bool Key(HWND h, Combo& c, USHORT fs, USHORT vk) {
     if (c.open) {
         if (vk == VK_ESC) {
             Show(h, c, false);
+            SHORT now = Selection(c);
+            if (now != c.selAtOpen) {
+                if (c.selAtOpen >= 0)
+                    WinSendMsg(c.list, LM_SELECTITEM, MPFROMSHORT(c.selAtOpen), MPFROMSHORT(TRUE));
+                else
+                    WinSendMsg(c.list, LM_SELECTITEM, MPFROMSHORT(now), MPFROMSHORT(FALSE));
+            }
             return true;
         }
         if (vk == VK_TAB || vk == VK_BACKTAB) Show(h, c, false);  // then on to the dialog

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/lock.h"
+#include "core/windraw.h"
 #include "dialog/dialog.h"
 #include "dialog/draw3d.h"
 #include "window/classes.h"
@@ -67,5 +68,9 @@ void RegisterDialogClasses() {
         RegisterSystemClass(WC_MENU, MenuWndProc, CS_SAVEBITS, 0);
     });
 }
+
+namespace {
+[[maybe_unused]] const bool kClassRegistrar = (SetDialogClassRegistrar(&RegisterDialogClasses), true);
+}  // namespace
 
 }  // namespace zpm

@@ -4,12 +4,16 @@
 // Shift+Tab walk the tab stops, arrows walk a group (checking automatic
 // radio buttons as they go), Alt+letter (or the letter alone while a button
 // or the dialog has the focus) clicks the control with that mnemonic, Alt+F4
-// closes.  The mouse moves a dialog by its title bar.  Everything else goes
-// to the frame.
+// closes, Alt+F7 and Alt+F8 move and size it as the system menu's Move and
+// Size do.  The mouse moves a dialog by its title bar and sizes one with a
+// sizing border by that border.  A dialog that gets the focus hands it to
+// its first tab stop.  Everything else goes to the frame.
 #include <algorithm>
 
+#include "dialog/controls.h"
 #include "dialog/dialog.h"
 #include "dialog/dlgnav.h"
+#include "dialog/track.h"
 
 namespace zpm {
 namespace {
@@ -99,6 +103,17 @@ bool Key(HWND dlg, USHORT fs, USHORT chr, USHORT vk) {
                     return true;
                 }
                 break;
+            case VK_F7:
+            case VK_F8:
+                if (alt) {
+                    USHORT sc = vk == VK_F7 ? SC_MOVE : SC_SIZE;
+                    HWND m = WinWindowFromID(dlg, FID_SYSMENU);
+                    if (m && SHORT1FROMMR(WinSendMsg(m, MM_ISITEMVALID, MPFROM2SHORT(sc, FALSE), MPVOID)))
+                        WinSendMsg(dlg, WM_SYSCOMMAND, MPFROMSHORT(sc),
+                                   MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+                    return true;
+                }
+                break;
             case VK_SPACE:
                 if (alt) {
                     if (HWND m = WinWindowFromID(dlg, FID_SYSMENU))
@@ -117,23 +132,6 @@ bool Key(HWND dlg, USHORT fs, USHORT chr, USHORT vk) {
     return false;
 }
 
-struct DragState {
-    HWND dlg = 0;
-    POINTL grab{};  // pointer offset from the dialog's origin
-};
-thread_local DragState g_drag;
-
-bool InTitleBar(HWND dlg, POINTL p) {
-    // The title bar is what lies above the client area in the frame.
-    LONG b = WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME);
-    LONG t = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
-    RECTL r;
-    WinQueryWindowRect(dlg, &r);
-    return p.x >= b && p.x < r.xRight - b && p.y >= r.yTop - b - t && p.y < r.yTop - b;
-}
-
-bool HasTitleBar(HWND dlg) { return FrameCreateFlags(dlg) & FCF_TITLEBAR; }
-
 }  // namespace
 
 }  // namespace zpm
@@ -143,6 +141,7 @@ using namespace zpm;
 extern "C" PM_API MRESULT WinDefDlgProc(HWND hwndDlg, USHORT msg, MPARAM mp1, MPARAM mp2) {
     auto st = FindDialog(hwndDlg);
     if (!st) return WinDefWindowProc(hwndDlg, msg, mp1, mp2);
+    if (MRESULT r; TrackMessage(hwndDlg, msg, mp1, mp2, &r)) return r;
     switch (msg) {
         case WM_INITDLG:
             return MRFROMSHORT(FALSE);
@@ -155,7 +154,19 @@ extern "C" PM_API MRESULT WinDefDlgProc(HWND hwndDlg, USHORT msg, MPARAM mp1, MP
             Command(hwndDlg, DID_CANCEL, CMDSRC_OTHER);
             return MRFROMSHORT(0);
         case WM_SYSCOMMAND:
-            if (SHORT1FROMMP(mp1) == SC_CLOSE) WinSendMsg(hwndDlg, WM_CLOSE, MPVOID, MPVOID);
+            switch (SHORT1FROMMP(mp1)) {
+                case SC_CLOSE:
+                    WinSendMsg(hwndDlg, WM_CLOSE, MPVOID, MPVOID);
+                    break;
+                case SC_MOVE:
+                    BeginKeyboardTrack(hwndDlg, TrackKind::Move);
+                    break;
+                case SC_SIZE:
+                    BeginKeyboardTrack(hwndDlg, TrackKind::Size);
+                    break;
+                default:
+                    break;
+            }
             return MRFROMSHORT(0);
         case WM_CHAR:
             return MRFROMSHORT(Key(hwndDlg, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)));
@@ -170,32 +181,19 @@ extern "C" PM_API MRESULT WinDefDlgProc(HWND hwndDlg, USHORT msg, MPARAM mp1, MP
             return r;
         }
         case WM_SETFOCUS:
-            // The dialog itself may hold the focus (procedures set it so).
+            // Typed keys belong to a control, not to the frame (where letters
+            // would act as mnemonics); a keyboard move keeps them itself.
+            if (SHORT1FROMMP(mp2) && !IsTracking(hwndDlg)) {
+                if (HWND f = NextTabStop(hwndDlg, 0, TabDir::Next)) WinSetFocus(HWND_DESKTOP, f);
+            }
             return MRFROMSHORT(0);
-        case WM_BUTTON1DOWN: {
-            POINTL p{SHORT(SHORT1FROMMP(mp1)), SHORT(SHORT2FROMMP(mp1))};
-            if (HasTitleBar(hwndDlg) && InTitleBar(hwndDlg, p)) {
-                g_drag = {hwndDlg, p};
-                WinSetCapture(HWND_DESKTOP, hwndDlg);
-            }
+        case WM_BUTTON1DOWN:
+            BeginMouseTrack(hwndDlg, MousePos(mp1));
             return MRFROMSHORT(TRUE);
-        }
-        case WM_MOUSEMOVE:
-            if (g_drag.dlg == hwndDlg && WinQueryCapture(HWND_DESKTOP, FALSE) == hwndDlg) {
-                POINTL p{SHORT(SHORT1FROMMP(mp1)), SHORT(SHORT2FROMMP(mp1))};
-                SWP swp{};
-                WinQueryWindowPos(hwndDlg, &swp);
-                WinSetWindowPos(hwndDlg, 0, SHORT(swp.x + p.x - g_drag.grab.x),
-                                SHORT(swp.y + p.y - g_drag.grab.y), 0, 0, SWP_MOVE);
-                return MRFROMSHORT(TRUE);
-            }
-            break;
-        case WM_BUTTON1UP:
-            if (g_drag.dlg == hwndDlg) {
-                g_drag = {};
-                WinSetCapture(HWND_DESKTOP, 0);
-                return MRFROMSHORT(TRUE);
-            }
+        case WM_SIZE:
+            // The title bar and its button hang from the top edge.
+            if (HWND m = WinWindowFromID(hwndDlg, FID_SYSMENU)) PlaceSysMenu(m);
+            WinInvalidateRect(hwndDlg, nullptr, FALSE);
             break;
         default:
             break;

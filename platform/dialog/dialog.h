@@ -25,6 +25,10 @@ std::shared_ptr<DialogState> FindDialog(HWND hwnd);
 
 // The FCF_* flags a frame was made with.
 ULONG FrameCreateFlags(HWND frame);
+// The width of the border those flags give a frame.
+LONG FrameBorderWidth(ULONG fcf);
+// Puts a frame's system-menu button back at the left end of its title bar.
+void PlaceSysMenu(HWND menu);
 
 // Creates the dialog described by `t`; 0 on failure (with a message on stderr).
 HWND LoadDialogTemplate(HWND parent, HWND owner, PFNWP proc, const DLGTEMPLATE& t, PVOID createParams);

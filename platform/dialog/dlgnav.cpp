@@ -30,7 +30,9 @@ ULONG StyleOf(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
 
 USHORT DlgCodeOf(HWND hwnd) { return SHORT1FROMMR(WinSendMsg(hwnd, WM_QUERYDLGCODE, MPVOID, MPVOID)); }
 
-bool CanTakeFocus(HWND hwnd) { return WinIsWindowVisible(hwnd) && WinIsWindowEnabled(hwnd); }
+// Shown within its dialog: a dialog still hidden (being set up) can already
+// give the focus to its controls.
+bool CanTakeFocus(HWND hwnd) { return (StyleOf(hwnd) & WS_VISIBLE) && WinIsWindowEnabled(hwnd); }
 
 std::vector<HWND> GroupOf(HWND ctl) {
     HWND parent = WinQueryWindow(ctl, QW_PARENT, FALSE);

@@ -14,7 +14,7 @@ std::vector<HWND> ChildrenOf(HWND parent);  // topmost first
 std::string WindowText(HWND hwnd);
 ULONG StyleOf(HWND hwnd);
 USHORT DlgCodeOf(HWND hwnd);   // WM_QUERYDLGCODE
-bool CanTakeFocus(HWND hwnd);  // visible and enabled
+bool CanTakeFocus(HWND hwnd);  // shown (in its parent) and enabled
 
 // The members of the group of `ctl` among its siblings.
 std::vector<HWND> GroupOf(HWND ctl);

@@ -41,11 +41,14 @@ bool CopySelection(const EditModel& m) {
 
 bool HasMargin(HWND h) { return StyleOf(h) & ES_MARGIN; }
 
-// The text area inside the well.
+// The text area inside the well: clear of the two-pel bevel by an inner
+// margin, so the text and the caret never touch the border.
 RECTL TextArea(HWND h) {
+    constexpr LONG kBevel = 2, kInner = 3;
     RECTL r;
     WinQueryWindowRect(h, &r);
-    return HasMargin(h) ? RECTL{r.xLeft + 3, r.yBottom + 2, r.xRight - 3, r.yTop - 2}
+    return HasMargin(h) ? RECTL{r.xLeft + kBevel + kInner, r.yBottom + kBevel, r.xRight - kBevel - kInner,
+                                r.yTop - kBevel}
                         : RECTL{r.xLeft + 1, r.yBottom, r.xRight - 1, r.yTop};
 }
 

@@ -18,15 +18,21 @@ ULONG FrameCreateFlags(HWND frame) {
     return w && w->isFrame ? w->frameFlags : 0;
 }
 
-void PaintFrameDecorations(HWND frame, HPS hps) {
+LONG FrameBorderWidth(ULONG fcf) {
+    return (fcf & FCF_SIZEBORDER)  ? WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER)
+           : (fcf & FCF_DLGBORDER) ? WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME)
+           : (fcf & FCF_BORDER)    ? 1
+                                   : 0;
+}
+
+namespace {
+
+void PaintFrame(HWND frame, HPS hps) {
     if (!hps) return;
     ULONG fcf = FrameCreateFlags(frame);
     RECTL rc;
     WinQueryWindowRect(frame, &rc);
-    LONG b = (fcf & FCF_SIZEBORDER)  ? WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER)
-             : (fcf & FCF_DLGBORDER) ? WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME)
-             : (fcf & FCF_BORDER)    ? 1
-                                     : 0;
+    LONG b = FrameBorderWidth(fcf);
     LONG t = (fcf & FCF_TITLEBAR) ? WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) : 0;
     bool active = WinQueryActiveWindow(HWND_DESKTOP, FALSE) == frame;
 
@@ -74,5 +80,10 @@ void PaintFrameDecorations(HWND frame, HPS hps) {
         look::HLine(hps, bar.xLeft, bar.xRight - 1, bar.yBottom - 1, look::kDark);
     }
 }
+
+// The window core paints frames with this once the dialog manager is loaded.
+[[maybe_unused]] const bool kFramePainter = (SetFrameDecorationPainter(&PaintFrame), true);
+
+}  // namespace
 
 }  // namespace zpm

@@ -55,19 +55,25 @@ void Init(HWND h, Menu& m) {
         {SC_SIZE, "~Size\tAlt+F8", false},          {SC_MINIMIZE, "Mi~nimize\tAlt+F9", false},
         {SC_MAXIMIZE, "Ma~ximize\tAlt+F10", false}, {SC_CLOSE, "~Close\tAlt+F4", true},
     };
-    // The button's place: the left end of the title bar.
+    for (Item& it : m.items)
+        if (it.id == SC_SIZE)
+            it.enabled = FrameCreateFlags(WinQueryWindow(h, QW_PARENT, FALSE)) & FCF_SIZEBORDER;
+    PlaceSysMenu(h);
+}
+
+}  // namespace
+
+void PlaceSysMenu(HWND h) {
     HWND frame = WinQueryWindow(h, QW_PARENT, FALSE);
     RECTL r;
     WinQueryWindowRect(frame, &r);
-    ULONG fcf = FrameCreateFlags(frame);
-    LONG b = (fcf & FCF_SIZEBORDER)  ? WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER)
-             : (fcf & FCF_DLGBORDER) ? WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME)
-             : (fcf & FCF_BORDER)    ? 1
-                                     : 0;
+    LONG b = FrameBorderWidth(FrameCreateFlags(frame));
     LONG t = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
     if (t <= 0) t = 20;
     WinSetWindowPos(h, 0, SHORT(b), SHORT(r.yTop - b - t), SHORT(t), SHORT(t), SWP_MOVE | SWP_SIZE);
 }
+
+namespace {
 
 int IndexOf(const Menu& m, USHORT id) {
     for (size_t i = 0; i < m.items.size(); ++i)

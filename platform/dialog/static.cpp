@@ -68,18 +68,24 @@ void RepaintControlsInside(HWND h) {
     }
 }
 
+// The title breaks the top line with the same gap on both sides; blanks
+// at its ends would only make one side's gap wider.
 void PaintGroupBox(HWND h, HPS hps, const RECTL& rc) {
     std::string text = WindowText(h);
+    size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+    text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
     LONG fh = look::SystemFont().height();
     look::Fill(hps, rc, look::kFace);
     RECTL frame = rc;
     frame.yTop = rc.yTop - (text.empty() ? 0 : fh / 2);
     look::Etched(hps, frame);
     if (text.empty()) return;
+    constexpr LONG kIndent = 6, kGap = 3;
     LONG w = look::TextWidth(hps, text);
-    RECTL tr{rc.xLeft + 6, rc.yTop - fh, std::min(rc.xRight - 2, rc.xLeft + 6 + w + 4), rc.yTop};
-    look::Fill(hps, tr, look::kFace);
-    tr.xLeft += 2;
+    RECTL gap{rc.xLeft + kIndent, rc.yTop - fh, std::min(rc.xRight - 2, rc.xLeft + kIndent + kGap + w + kGap),
+              rc.yTop};
+    look::Fill(hps, gap, look::kFace);
+    RECTL tr{gap.xLeft + kGap, gap.yBottom, std::max(gap.xLeft + kGap, gap.xRight - kGap), gap.yTop};
     look::Text(hps, text, tr, WinIsWindowEnabled(h) ? look::kText : look::kGrayText, look::kFace,
                DT_LEFT | DT_TOP | DT_MNEMONIC);
 }

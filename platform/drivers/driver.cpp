@@ -1,23 +1,15 @@
-// driver.cpp — picks the display driver once per process; the input clock.
+// driver.cpp — picks the display driver once per process; the seams between
+// the drivers and the parts above and below them.
 #include "drivers/driver.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
-#include "pm/dos.h"
-
-// The kernel's clock when it is linked in; a build without it still runs.
-extern "C" __attribute__((weak)) ULONG DosQueryMilliseconds(void);
+#include "core/screen.h"
 
 namespace zpm {
-
-// A build without one of the drivers still links; asking for it then fails.
-__attribute__((weak)) std::unique_ptr<Driver> CreateX11Driver() { return nullptr; }
-__attribute__((weak)) std::unique_ptr<Driver> CreateHeadlessDriver() { return nullptr; }
-
 namespace {
 std::unique_ptr<Driver>& Slot() {
     // Never destroyed: the platform's threads use the driver until the
@@ -56,10 +48,22 @@ Driver& TheDriver() {
 
 bool DriverIsOpen() { return Slot() != nullptr; }
 
-uint32_t ClockMs() {
-    if (DosQueryMilliseconds) return DosQueryMilliseconds();
-    using namespace std::chrono;
-    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+namespace {
+PlatformCalls g_platform;
+
+// The core asks the display below for the screen size and the bell.
+[[maybe_unused]] const bool kCoreCalls = [] {
+    SetScreenSizer([](int32_t* w, int32_t* h) {
+        Driver& d = TheDriver();
+        *w = d.screenWidth();
+        *h = d.screenHeight();
+    });
+    SetBell([](unsigned hz, unsigned ms) { TheDriver().beep(hz, ms); });
+    return true;
+}();
+}  // namespace
+
+void SetPlatformCalls(const PlatformCalls& calls) { g_platform = calls; }
+const PlatformCalls& Platform() { return g_platform; }
 
 }  // namespace zpm

@@ -11,7 +11,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "core/clock.h"
 #include "core/surface.h"
 #include "pm/types.h"
 
@@ -31,6 +34,9 @@ struct InputEvent {
         // The window manager asks to close `window` (WM_DELETE_WINDOW): to the
         // platform like the frame's own close command.  x11 only.
         CloseRequest,
+        // The display lost what it showed in `area`: the platform makes it
+        // damage (under its own lock), so it is presented again.
+        Exposed,
     };
     Kind kind = Kind::Motion;
     // Where the event goes: to the input hooks (input of the whole display),
@@ -45,6 +51,43 @@ struct InputEvent {
     uint8_t scancode = 0;
     uint32_t timeMs = 0;    // DosQueryMilliseconds() clock
     HWND window = 0;        // top-level window the event was reported for, 0 = unknown
+    Rect area;              // Exposed: framebuffer rows
+};
+
+// Test controls a driver may offer beside the seam, declared here so tests
+// reach a driver through Driver::testPort() and nothing else.  The calls are
+// virtual, so a test needs no platform symbol for them; each has a
+// do-nothing default.
+class DriverTestPort {
+public:
+    virtual ~DriverTestPort() = default;
+
+    // Headless: input injected as if from the devices, delivered to the hooks
+    // and the windows as set; what the driver recorded.  False for a driver
+    // whose input comes from real devices.
+    virtual bool simulatesInput() const { return false; }
+    virtual void inject(InputEvent) {}
+    virtual void setInjectTargets(bool /*toHooks*/, bool /*toWindows*/) {}
+    virtual uint64_t injectedCount() { return 0; }
+    virtual bool runScriptLine(const std::string&) { return false; }
+    virtual bool snapshot(const std::string& /*path*/) { return false; }
+    virtual std::vector<std::pair<unsigned, unsigned>> beeps() { return {}; }  // hz, ms
+    virtual bool pointerVisible() { return true; }
+    // What the driver was told of top-level windows since the last call.
+    virtual std::vector<std::string> takeShellLog() { return {}; }
+    // Presentations so far; *box gets the union presented since the last call.
+    virtual uint64_t presented(Rect* box) {
+        if (box) *box = Rect{};
+        return 0;
+    }
+
+    // x11: what the driver did to the display.
+    virtual bool cursorHidden() { return false; }
+    virtual int cursorHidesOutstanding() { return 0; }
+    virtual unsigned long xWindowOf(HWND) { return 0; }
+    virtual bool usesSharedMemory() const { return false; }
+    // Returns once the server has carried out every request the driver sent.
+    virtual void sync() {}
 };
 
 // What a driver knows of a top-level window.
@@ -98,6 +141,13 @@ public:
 
     // Refresh rate in Hz; presentation is coalesced to it.
     virtual int refreshRate() const { return 60; }
+
+    // The platform's threads run and the framebuffer exists; called once,
+    // after the platform's own exit handler is registered.
+    virtual void platformStarted() {}
+
+    // The driver's test controls, or null when it has none.
+    virtual DriverTestPort* testPort() { return nullptr; }
 };
 
 // The driver chosen by ZPM_DRIVER (x11|headless; default x11 when DISPLAY is
@@ -105,9 +155,16 @@ public:
 Driver& TheDriver();
 bool DriverIsOpen();
 
-// Milliseconds on the clock that stamps input events and messages: the
-// DosQueryMilliseconds clock, so times from any source compare.
-uint32_t ClockMs();
+// What a driver may ask of the window system above it, registered by the
+// window core when it loads: wait until all input is handled and every
+// queue is idle (the input script settles between lines), and end the
+// program as its main thread would (the script's "quit").
+struct PlatformCalls {
+    bool (*waitIdle)(int timeoutMs, bool requireQueue) = nullptr;
+    bool (*postQuit)() = nullptr;
+};
+void SetPlatformCalls(const PlatformCalls& calls);
+const PlatformCalls& Platform();
 
 std::unique_ptr<Driver> CreateHeadlessDriver();
 std::unique_ptr<Driver> CreateX11Driver();  // nullptr when the display cannot be opened

@@ -10,10 +10,6 @@
 #include "gpi/call.h"
 #include "pm/dos.h"
 
-// The kernel provides it; without the kernel in a partial build no module
-// resource can be found.
-extern "C" USHORT DosGetResource2(HMODULE, USHORT, USHORT, const void**, ULONG*) __attribute__((weak));
-
 namespace zpm {
 namespace {
 
@@ -70,7 +66,6 @@ PM_API HBITMAP GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER* hdr, ULONG flOpt
 PM_API HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, USHORT id, LONG lWidth, LONG lHeight) {
     SystemLock lock;
     if (!Gpi().ps.find(hps) || lWidth < 0 || lHeight < 0) return GPI_ERROR;
-    if (!DosGetResource2) return GPI_ERROR;
     const void* data = nullptr;
     ULONG size = 0;
     if (DosGetResource2(hmod, RT_BITMAP, id, &data, &size) != 0 || !data) return GPI_ERROR;

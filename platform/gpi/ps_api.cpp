@@ -10,7 +10,6 @@
 #include "pm/win.h"
 
 namespace zpm {
-bool QueryWindowDrawInfo(HWND hwnd, WindowDrawInfo* out) __attribute__((weak));
 
 namespace {
 
@@ -82,7 +81,7 @@ PM_API HPS WinGetPS(HWND hwnd) {
     SystemLock lock;
     if (hwnd != HWND_DESKTOP) {
         WindowDrawInfo info;
-        if (!QueryWindowDrawInfo || !QueryWindowDrawInfo(hwnd, &info)) return 0;
+        if (!QueryWindowDrawInfo(hwnd, &info)) return 0;
     }
     auto ps = std::make_unique<PresentationSpace>();
     ps->kind = PsKind::Window;
@@ -99,6 +98,15 @@ PM_API BOOL WinReleasePS(HPS hps) {
 }
 
 PM_API HWND WinWindowFromDC(HDC) { return 0; }
+
+}  // extern "C"
+
+namespace {
+// WinBeginPaint and WinEndPaint in the window core hand out these.
+[[maybe_unused]] const bool kPaintSpaces = (zpm::SetPaintSpaces(&WinGetPS, &WinReleasePS), true);
+}  // namespace
+
+extern "C" {
 
 PM_API HDC DevOpenDC(HAB, LONG lType, PCSZ, LONG lCount, PDEVOPENDATA, HDC hdcComp) {
     SystemLock lock;

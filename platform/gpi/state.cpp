@@ -8,11 +8,6 @@
 
 namespace zpm {
 
-// The window core implements these; a build without it still links, and
-// then only the desktop and memory presentation spaces draw.
-bool QueryWindowDrawInfo(HWND hwnd, WindowDrawInfo* out) __attribute__((weak));
-uint64_t WindowTreeGeneration() __attribute__((weak));
-
 // Never destroyed, so a thread still drawing while the process exits finds
 // its tables.
 GpiTables& Gpi() {
@@ -37,7 +32,6 @@ void ResolveWindow(PresentationSpace& ps, Target& t) {
         t.damage = Damage::Screen;
         return;
     }
-    if (!QueryWindowDrawInfo || !WindowTreeGeneration) return;
     uint64_t gen = WindowTreeGeneration();
     if (gen != ps.generation) {
         WindowDrawInfo info;

@@ -290,3 +290,25 @@ std::vector<std::string> SplitSearchPath(std::string_view list) {
 }
 
 }  // namespace zpm
+
+namespace {
+ULONG CopyOut(const std::string& s, PSZ buf, ULONG cb) {
+    if (buf && cb > s.size()) std::memcpy(buf, s.c_str(), s.size() + 1);
+    return ULONG(s.size());
+}
+}  // namespace
+
+extern "C" {
+
+PM_API ULONG ZpmPlatformToLinuxPath(PCSZ pszPath, PSZ pszBuf, ULONG cbBuf, PULONG pulError) {
+    zpm::PathError err = zpm::PathError::PathNotFound;
+    std::optional<std::string> out = pszPath ? zpm::PlatformToLinuxPath(pszPath, &err) : std::nullopt;
+    if (pulError) *pulError = out ? 0 : ULONG(err == zpm::PathError::None ? zpm::PathError::PathNotFound : err);
+    return out ? CopyOut(*out, pszBuf, cbBuf) : 0;
+}
+
+PM_API ULONG ZpmLinuxToPlatformPath(PCSZ pszPath, PSZ pszBuf, ULONG cbBuf) {
+    return pszPath ? CopyOut(zpm::LinuxToPlatformPath(pszPath), pszBuf, cbBuf) : 0;
+}
+
+}  // extern "C"

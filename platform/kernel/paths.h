@@ -17,22 +17,63 @@
 
 #include "pm/types.h"
 
+// The library exports the two conversions for the programs (the host's file
+// picker shows and takes platform paths) under C names; outside the library
+// the C++ calls below are inline wrappers over them.  Include
+// "platform/kernel/paths.h".
+extern "C" {
+// pulError (may be NULL) gets 0, 1 (invalid drive) or 2 (path not found);
+// the result is written with its NUL when it fits.  The length of the
+// result, 0 on failure.
+PM_API ULONG ZpmPlatformToLinuxPath(PCSZ pszPath, PSZ pszBuf, ULONG cbBuf, PULONG pulError);
+PM_API ULONG ZpmLinuxToPlatformPath(PCSZ pszPath, PSZ pszBuf, ULONG cbBuf);
+}
+
 namespace zpm {
 
 enum class PathError : uint8_t { None, InvalidDrive, PathNotFound };
 
-// These two are exported for the programs (the host's file picker shows and
-// takes platform paths); include "platform/kernel/paths.h".
-//
+#ifdef ZPM_BUILDING_PLATFORM
 // The Linux path for a platform or Linux path, resolved against the drive's
 // current directory when relative.  The last component need not exist (it is
 // kept as written, wildcards and all); a missing directory on the way is
 // PathNotFound, an unmapped drive InvalidDrive.
-PM_API std::optional<std::string> PlatformToLinuxPath(std::string_view path, PathError* err = nullptr);
+std::optional<std::string> PlatformToLinuxPath(std::string_view path, PathError* err = nullptr);
 
 // "C:\home\me" for "/home/me": the drive whose root holds the path most
 // closely; empty when no drive holds it.
-PM_API std::string LinuxToPlatformPath(std::string_view linuxPath);
+std::string LinuxToPlatformPath(std::string_view linuxPath);
+#else
+namespace detail {
+template <typename Call>
+std::string PathCall(Call call) {
+    std::string out(260, '\0');
+    for (;;) {
+        ULONG n = call(out.data(), ULONG(out.size()));
+        if (n < out.size()) {
+            out.resize(n);
+            return out;
+        }
+        out.resize(size_t(n) + 1);
+    }
+}
+}  // namespace detail
+
+inline std::optional<std::string> PlatformToLinuxPath(std::string_view path, PathError* err = nullptr) {
+    std::string in(path);
+    ULONG e = 0;
+    std::string out =
+        detail::PathCall([&](PSZ buf, ULONG cb) { return ZpmPlatformToLinuxPath(in.c_str(), buf, cb, &e); });
+    if (err) *err = PathError(e);
+    if (e != 0) return std::nullopt;
+    return out;
+}
+
+inline std::string LinuxToPlatformPath(std::string_view linuxPath) {
+    std::string in(linuxPath);
+    return detail::PathCall([&](PSZ buf, ULONG cb) { return ZpmLinuxToPlatformPath(in.c_str(), buf, cb); });
+}
+#endif
 
 // Drives are numbered 1 = A.
 int CurrentDrive();

@@ -168,4 +168,8 @@ void ParkPoint() {
     ParkLocked(*self, lk);
 }
 
+namespace {
+[[maybe_unused]] const bool kLockParks = (SetLockParkPoint(&ParkPoint), true);
+}  // namespace
+
 }  // namespace zpm

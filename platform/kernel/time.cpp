@@ -2,8 +2,9 @@
 // DosQueryMilliseconds, DosBeep.
 #include <ctime>
 
+#include "core/clock.h"
 #include "core/lock.h"
-#include "drivers/driver.h"
+#include "core/screen.h"
 #include "pm/dos.h"
 
 extern "C" {
@@ -30,12 +31,7 @@ USHORT DosGetDateTime(PDATETIME pdt) {
 ULONG DosQuerySeconds(void) { return static_cast<ULONG>(time(nullptr)); }
 
 // Wraps after 49 days; callers compare differences.
-ULONG DosQueryMilliseconds(void) {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<ULONG>(static_cast<unsigned long long>(ts.tv_sec) * 1000ull +
-                              static_cast<unsigned long long>(ts.tv_nsec) / 1000000ull);
-}
+ULONG DosQueryMilliseconds(void) { return zpm::ClockMs(); }
 
 // The tone is the driver's (x11 rings the bell, headless records it); the
 // call then lasts the tone's duration, as on the original system, so that a
@@ -44,7 +40,7 @@ USHORT DosBeep(USHORT usFrequency, USHORT usDuration) {
     if (usFrequency < 0x25 || usFrequency > 0x7FFF) return ERROR_INVALID_PARAMETER;
     {
         zpm::SystemLock lock;
-        zpm::TheDriver().beep(usFrequency, usDuration);
+        zpm::RingBell(usFrequency, usDuration);
     }
     return DosSleep(usDuration);
 }

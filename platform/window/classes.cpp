@@ -1,7 +1,21 @@
 // classes.cpp — the class table.
 #include "window/classes.h"
 
+#include <atomic>
 #include <cstring>
+
+#include "core/windraw.h"
+
+namespace zpm {
+namespace {
+std::atomic<void (*)()> g_dialogClasses{nullptr};
+}  // namespace
+
+void SetDialogClassRegistrar(void (*registerClasses)()) {
+    g_dialogClasses.store(registerClasses, std::memory_order_release);
+}
+
+}  // namespace zpm
 
 namespace zpm::win {
 namespace {
@@ -42,7 +56,9 @@ std::shared_ptr<const ClassInfo> FindClass(PCSZ name) {
             if (sys ? c->sentinel == uintptr_t(name) : (!c->sentinel && c->name == name)) return c;
         }
         if (!sys) break;
-        RegisterDialogClasses();
+        auto registerClasses = g_dialogClasses.load(std::memory_order_acquire);
+        if (!registerClasses) break;
+        registerClasses();
     }
     return nullptr;
 }

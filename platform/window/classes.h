@@ -21,10 +21,9 @@ namespace zpm {
 // that is not one of the WC_* sentinels.
 bool RegisterSystemClass(PCSZ sentinel, PFNWP proc, ULONG style, USHORT cbWindowData);
 
-// The dialog manager's controls, registered on the first lookup of a system
-// class rather than at library load, so that loading the platform opens no
-// display.
-void RegisterDialogClasses();
+// The dialog manager's controls are registered (through the registrar it
+// set with SetDialogClassRegistrar) on the first lookup of a system class
+// rather than at library load, so that loading the platform opens no display.
 
 }  // namespace zpm
 

@@ -1,7 +1,8 @@
 // drawinfo.cpp — where a window lies on the screen and what of it shows,
-// for presentation spaces; and the plain frame decorations that the dialog
-// manager replaces with its own.
+// for presentation spaces; and the frame painter the dialog manager
+// registers.
 #include <algorithm>
+#include <atomic>
 
 #include "core/screen.h"
 #include "core/windraw.h"
@@ -61,29 +62,14 @@ uint64_t WindowTreeGeneration() {
     return Sys().generation;
 }
 
-// Plain decorations: a grey border and a dark title band, drawn straight
-// into the framebuffer outside the client.
-__attribute__((weak)) void PaintFrameDecorations(HWND frame, HPS) {
-    SystemLock lk;
-    Window* w = Find(frame);
-    if (!w) return;
-    WindowDrawInfo info;
-    if (!QueryWindowDrawInfo(frame, &info) || !info.visible) return;
-    Surface& s = ScreenSurface();
-    const int32_t H = s.height();
-    RECTL client = FrameClientRect(*w);
-    RECTL clientScreen{info.originX + client.xLeft, info.originY + client.yBottom, info.originX + client.xRight,
-                       info.originY + client.yTop};
-    std::vector<Rect> parts = Subtract(info.clip, RowsOf(clientScreen, H));
-    int32_t titleRow1 = H - (info.originY + client.yTop);  // rows above this are title/border
-    for (const Rect& r : parts) {
-        Rect c = r.intersect(s.bounds());
-        for (int32_t y = c.y0; y < c.y1; ++y) {
-            uint32_t colour = (w->frameFlags & FCF_TITLEBAR) && y < titleRow1 ? 0x000080u : 0xCCCCCCu;
-            std::fill(s.row(y) + c.x0, s.row(y) + c.x1, colour);
-        }
-        AddDamage(c);
-    }
+namespace {
+std::atomic<void (*)(HWND, HPS)> g_framePainter{nullptr};
+}  // namespace
+
+void SetFrameDecorationPainter(void (*paint)(HWND, HPS)) { g_framePainter.store(paint, std::memory_order_release); }
+
+void PaintFrameDecorations(HWND frame, HPS hps) {
+    if (auto paint = g_framePainter.load(std::memory_order_acquire)) paint(frame, hps);
 }
 
 }  // namespace zpm

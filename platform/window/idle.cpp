@@ -1,7 +1,7 @@
 // idle.cpp — waiting until the window system has nothing left to do.
 #include "window/idle.h"
 
-#include "drivers/headless/headless.h"
+#include "drivers/driver.h"
 #include "window/deliver.h"
 #include "window/input.h"
 #include "window/internal.h"
@@ -10,7 +10,8 @@ namespace zpm::win {
 namespace {
 
 bool Settled(bool requireQueue) {
-    if (InputEventsHandled() < headless::InjectedCount()) return false;
+    DriverTestPort* port = TheDriver().testPort();
+    if (port && InputEventsHandled() < port->injectedCount()) return false;
     auto me = std::this_thread::get_id();
     for (auto& [h, q] : Sys().queues) {
         if (q->thread == me) continue;
@@ -44,5 +45,9 @@ bool PostQuitToMain() {
     if (it == Sys().queues.end()) return false;
     return PostTo(*it->second, 0, WM_QUIT, nullptr, nullptr);
 }
+
+namespace {
+[[maybe_unused]] const bool kDriverCalls = (SetPlatformCalls({&WaitIdle, &PostQuitToMain}), true);
+}  // namespace
 
 }  // namespace zpm::win

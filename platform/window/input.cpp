@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "core/screen.h"
 #include "drivers/driver.h"
 #include "window/deliver.h"
 #include "window/input.h"
@@ -220,6 +221,11 @@ void InputThreadMain() {
             SystemLock lk;
             if (Exiting()) return;
             for (auto& [h, q] : Sys().queues) PostTo(*q, 0, WM_QUIT, nullptr, nullptr);
+            continue;
+        }
+        if (ev.kind == InputEvent::Kind::Exposed) {
+            SystemLock lk;
+            AddDamage(ev.area);
             continue;
         }
         if (ev.kind == InputEvent::Kind::CloseRequest) {

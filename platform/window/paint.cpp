@@ -8,13 +8,26 @@
 #include <algorithm>
 #include <set>
 
+#include <atomic>
+
+#include "core/windraw.h"
 #include "pm/gpi.h"
 #include "window/deliver.h"
 #include "window/internal.h"
 
-// The graphics part supplies these; a build without it still links.
-extern "C" HPS WinGetPS(HWND) __attribute__((weak));
-extern "C" BOOL WinReleasePS(HPS) __attribute__((weak));
+namespace zpm {
+namespace {
+// The graphics part's WinGetPS and WinReleasePS, registered when it loads.
+std::atomic<HPS (*)(HWND)> g_getPS{nullptr};
+std::atomic<BOOL (*)(HPS)> g_releasePS{nullptr};
+}  // namespace
+
+void SetPaintSpaces(HPS (*get)(HWND), BOOL (*release)(HPS)) {
+    g_getPS.store(get, std::memory_order_release);
+    g_releasePS.store(release, std::memory_order_release);
+}
+
+}  // namespace zpm
 
 namespace zpm::win {
 namespace {
@@ -190,8 +203,9 @@ PM_API HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
         w->update.reset();
     }
     if (hps) return hps;
-    if (!WinGetPS) return 0;
-    HPS got = WinGetPS(hwnd);
+    auto getPS = zpm::g_getPS.load(std::memory_order_acquire);
+    if (!getPS) return 0;
+    HPS got = getPS(hwnd);
     if (got) {
         SystemLock lk;
         PaintPSs().insert(got);
@@ -205,7 +219,8 @@ PM_API BOOL WinEndPaint(HPS hps) {
         SystemLock lk;
         ours = PaintPSs().erase(hps) > 0;
     }
-    if (ours && WinReleasePS) WinReleasePS(hps);
+    auto releasePS = zpm::g_releasePS.load(std::memory_order_acquire);
+    if (ours && releasePS) releasePS(hps);
     return TRUE;
 }
 

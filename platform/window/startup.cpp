@@ -7,7 +7,6 @@
 
 #include "core/screen.h"
 #include "drivers/driver.h"
-#include "drivers/headless/headless.h"
 #include "window/input.h"
 #include "window/internal.h"
 #include "window/pointer.h"
@@ -60,7 +59,7 @@ void StartSystemThreads() {
             if (d.queryPointer(&x, &y)) SetLastPointer(x, y);
         }
         std::atexit(StopAtExit);
-        headless::ArmExitSnapshot();  // after StopAtExit, so it runs first
+        d.platformStarted();  // after StopAtExit, so the driver's exit work runs first
         StartPresenter();
         StartPointerWatcher();
         std::thread(InputThreadMain).detach();

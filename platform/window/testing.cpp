@@ -1,9 +1,11 @@
-// testing.cpp — the C skin of pm/testing_window.h over the headless driver.
+// testing.cpp — the C skin of pm/testing_window.h over the driver's test
+// port (the headless driver's).
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "drivers/headless/headless.h"
+#include "core/windraw.h"
+#include "drivers/driver.h"
 #include "pm/testing_window.h"
 #include "pm/win.h"
 #include "window/idle.h"
@@ -15,10 +17,13 @@ namespace {
 
 constexpr int kIdleTimeoutMs = 10000;
 
-bool Headless() {
-    TheDriver();  // opens it if nobody has yet
-    return headless::Active() != nullptr;
+// The driver's test port when its input is simulated, else null.
+DriverTestPort* Port() {
+    DriverTestPort* p = TheDriver().testPort();  // opens the driver if nobody has yet
+    return p && p->simulatesInput() ? p : nullptr;
 }
+
+bool Headless() { return Port() != nullptr; }
 
 BOOL Button(USHORT button, BOOL fDown, ULONG timeMs) {
     if (!Headless() || button < 1 || button > 3) return FALSE;
@@ -26,7 +31,7 @@ BOOL Button(USHORT button, BOOL fDown, ULONG timeMs) {
     ev.kind = fDown ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
     ev.button = uint8_t(button);
     ev.timeMs = timeMs;
-    headless::Inject(ev);
+    Port()->inject(ev);
     return TRUE;
 }
 
@@ -40,7 +45,7 @@ PM_API BOOL ZpmTestInjectMotion(LONG x, LONG y) {
     ev.kind = InputEvent::Kind::Motion;
     ev.x = x;
     ev.y = y;
-    headless::Inject(ev);
+    Port()->inject(ev);
     return TRUE;
 }
 
@@ -61,23 +66,23 @@ PM_API BOOL ZpmTestInjectKey(USHORT vkey, USHORT chr, USHORT action) {
     case ZPM_KEY_REPEAT: ev.kind = InputEvent::Kind::KeyRepeat; break;
     default:
         ev.kind = InputEvent::Kind::KeyDown;
-        headless::Inject(ev);
+        Port()->inject(ev);
         ev.kind = InputEvent::Kind::KeyUp;
         break;
     }
-    headless::Inject(ev);
+    Port()->inject(ev);
     return TRUE;
 }
 
 PM_API BOOL ZpmTestSetInjectTargets(USHORT fl) {
     if (!Headless()) return FALSE;
-    headless::SetInjectTargets(fl & ZPM_INJECT_HOOKS, fl & ZPM_INJECT_WINDOWS);
+    Port()->setInjectTargets(fl & ZPM_INJECT_HOOKS, fl & ZPM_INJECT_WINDOWS);
     return TRUE;
 }
 
 PM_API BOOL ZpmTestRunScriptLine(PCSZ line) {
     if (!Headless() || !line) return FALSE;
-    return headless::RunScriptLine(line) ? TRUE : FALSE;
+    return Port()->runScriptLine(line) ? TRUE : FALSE;
 }
 
 PM_API BOOL ZpmTestWaitIdle(void) {
@@ -88,26 +93,26 @@ PM_API BOOL ZpmTestWaitIdle(void) {
 
 PM_API BOOL ZpmTestSnapshot(PCSZ pszPath) {
     if (!Headless() || !pszPath) return FALSE;
-    return headless::Snapshot(pszPath) ? TRUE : FALSE;
+    return Port()->snapshot(pszPath) ? TRUE : FALSE;
 }
 
-PM_API ULONG ZpmTestBeepCount(void) { return Headless() ? ULONG(headless::Beeps().size()) : 0; }
+PM_API ULONG ZpmTestBeepCount(void) { return Headless() ? ULONG(Port()->beeps().size()) : 0; }
 
 PM_API BOOL ZpmTestBeepAt(ULONG index, PUSHORT pusFrequency, PUSHORT pusDuration) {
     if (!Headless()) return FALSE;
-    auto beeps = headless::Beeps();
+    auto beeps = Port()->beeps();
     if (index >= beeps.size()) return FALSE;
-    if (pusFrequency) *pusFrequency = USHORT(beeps[index].hz);
-    if (pusDuration) *pusDuration = USHORT(beeps[index].ms);
+    if (pusFrequency) *pusFrequency = USHORT(beeps[index].first);
+    if (pusDuration) *pusDuration = USHORT(beeps[index].second);
     return TRUE;
 }
 
-PM_API BOOL ZpmTestPointerShown(void) { return Headless() && headless::PointerVisible() ? TRUE : FALSE; }
+PM_API BOOL ZpmTestPointerShown(void) { return Headless() && Port()->pointerVisible() ? TRUE : FALSE; }
 
 PM_API ULONG ZpmTestTakeDriverLog(PSZ pszBuffer, ULONG cbBuffer) {
     if (!Headless()) return 0;
     std::string all;
-    for (const std::string& line : headless::TakeShellLog()) all += line + "\n";
+    for (const std::string& line : Port()->takeShellLog()) all += line + "\n";
     if (pszBuffer && cbBuffer) {
         size_t n = std::min<size_t>(all.size(), cbBuffer - 1);
         std::memcpy(pszBuffer, all.data(), n);
@@ -119,12 +124,19 @@ PM_API ULONG ZpmTestTakeDriverLog(PSZ pszBuffer, ULONG cbBuffer) {
 PM_API ULONG ZpmTestPresented(PRECTL prclBox) {
     if (!Headless()) return 0;
     Rect box;
-    ULONG n = ULONG(headless::Presented(&box));
+    ULONG n = ULONG(Port()->presented(&box));
     if (prclBox) {
         LONG h = TheDriver().screenHeight();
         *prclBox = box.empty() ? RECTL{0, 0, 0, 0} : RECTL{box.x0, h - box.y1, box.x1, h - box.y0};
     }
     return n;
 }
+
+PM_API BOOL ZpmTestWindowDrawInfo(HWND hwnd, void* pInfo) {
+    return QueryWindowDrawInfo(hwnd, static_cast<WindowDrawInfo*>(pInfo)) ? TRUE : FALSE;
+}
+
+// The low bits are enough to see a change.
+PM_API ULONG ZpmTestWindowTreeGeneration(VOID) { return ULONG(WindowTreeGeneration()); }
 
 }  // extern "C"

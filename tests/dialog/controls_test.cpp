@@ -11,12 +11,6 @@ using namespace dlgtest;
 
 namespace {
 
-std::string Text(HWND dlg, USHORT id) {
-    char buf[256] = {};
-    WinQueryDlgItemText(dlg, id, sizeof buf, buf);
-    return buf;
-}
-
 std::pair<USHORT, USHORT> Sel(HWND dlg, USHORT id) {
     MRESULT r = WinSendDlgItemMsg(dlg, id, EM_QUERYSEL, MPVOID, MPVOID);
     return {SHORT1FROMMR(r), SHORT2FROMMR(r)};
@@ -289,6 +283,83 @@ TEST_F(ComboBox, DropDownKindHasAnEntryFieldThatFollowsTheList) {
     Pump();
     EXPECT_TRUE(Logged(WM_COMMAND, DID_OK, CMDSRC_PUSHBUTTON));
 }
+
+// Esc in an open list backs out of the list alone, however it was opened.
+struct EscapeCase {
+    const char* what;
+    USHORT dialog, combo;
+    enum Opener { ByClick, ByAltDown, ByF4 } opener;
+};
+
+class ComboEscape : public DialogTest, public ::testing::WithParamInterface<EscapeCase> {};
+
+bool ListShowing(HWND dlg, USHORT id) {
+    return SHORT1FROMMR(WinSendDlgItemMsg(dlg, id, CBM_ISLISTSHOWING, MPVOID, MPVOID)) != 0;
+}
+
+SHORT Selected(HWND dlg, USHORT id) {
+    return SHORT(SHORT1FROMMR(WinSendDlgItemMsg(dlg, id, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
+}
+
+TEST_P(ComboEscape, ClosesOnlyTheListAndKeepsTheSelection) {
+    const EscapeCase& c = GetParam();
+    USHORT r = 0;
+    bool openAfter = true, shownAfter = false, openBefore = false;
+    SHORT selInList = -1, selAfter = -1;
+    std::string textAfter;
+    WhileModal([&] { r = WinDlgBox(HWND_DESKTOP, 0, LoggingDlgProc, 0, c.dialog, nullptr); },
+               [&] {
+                   HWND dlg = Current();
+                   for (const char* s : {"Qix Lines", "Star Field", "Space Pictures"})
+                       WinSendDlgItemMsg(dlg, c.combo, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(s));
+                   WinSendDlgItemMsg(dlg, c.combo, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
+                   HWND combo = Item(dlg, c.combo);
+                   SWP box = PosOf(combo);
+                   POINTL arrow{box.cx - 4, box.cy / 2};  // the button at the right
+                   WinMapWindowPoints(combo, HWND_DESKTOP, &arrow, 1);
+                   if (c.opener == EscapeCase::ByClick) {
+                       ClickAt(arrow);
+                   } else {
+                       ClickAt(arrow);  // open and close once, leaving the focus in the combo box
+                       ZpmTestWaitIdle();
+                       ClickAt(arrow);
+                       ZpmTestWaitIdle();
+                       if (c.opener == EscapeCase::ByAltDown)
+                           KeyWith(VK_ALT, VK_DOWN);
+                       else
+                           Key(VK_F4);
+                   }
+                   ZpmTestWaitIdle();
+                   openBefore = ListShowing(dlg, c.combo);
+                   Key(VK_DOWN);  // moves the selection inside the list
+                   ZpmTestWaitIdle();
+                   selInList = Selected(dlg, c.combo);
+                   Key(VK_ESC, 0x1b);
+                   ZpmTestWaitIdle();
+                   openAfter = ListShowing(dlg, c.combo);
+                   shownAfter = WinIsWindowVisible(dlg);
+                   selAfter = Selected(dlg, c.combo);
+                   textAfter = Text(dlg, c.combo);
+                   Key(VK_NEWLINE, '\r');  // the dialog's default button
+               });
+    EXPECT_TRUE(openBefore) << c.what;
+    EXPECT_EQ(selInList, 2) << c.what;
+    EXPECT_FALSE(openAfter) << c.what;
+    EXPECT_TRUE(shownAfter) << c.what << ": Esc must not end the dialog";
+    EXPECT_EQ(selAfter, 1) << c.what << ": the selection the list opened with";
+    EXPECT_EQ(textAfter, "Star Field") << c.what;
+    EXPECT_FALSE(Logged(WM_COMMAND, DID_CANCEL, CMDSRC_ACCELERATOR)) << c.what;
+    EXPECT_EQ(r, DID_OK) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ComboEscape,
+    ::testing::Values(EscapeCase{"list_by_click", IDD_LISTS, IDL_COMBO, EscapeCase::ByClick},
+                      EscapeCase{"list_by_alt_down", IDD_LISTS, IDL_COMBO, EscapeCase::ByAltDown},
+                      EscapeCase{"list_by_f4", IDD_LISTS, IDL_COMBO, EscapeCase::ByF4},
+                      EscapeCase{"entry_by_click", IDD_DROP, IDL_DROP, EscapeCase::ByClick},
+                      EscapeCase{"entry_by_alt_down", IDD_DROP, IDL_DROP, EscapeCase::ByAltDown}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 using SystemMenu = DialogTest;
 

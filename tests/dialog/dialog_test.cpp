@@ -1,6 +1,7 @@
 // dialog_test.cpp — dialogs driven by messages and by injected keys and
 // clicks: radio groups, the keyboard interface (Esc, Enter, Tab, arrows,
 // mnemonics), the modal loop and its owner, the dialog item helpers.
+#include <cstdlib>
 #include <memory>
 
 #include "dlgfixture.h"
@@ -218,12 +219,6 @@ TEST_F(Modal, TopDialogIsTheInnermostRunningLoop) {
 
 using Placement = DialogTest;
 
-SWP PosOf(HWND h) {
-    SWP swp{};
-    WinQueryWindowPos(h, &swp);
-    return swp;
-}
-
 TEST_F(Placement, NoPositionCentresOnTheScreenAndAPositionCountsFromTheOwner) {
     LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     Modeless centred(IDD_ALL, LoggingDlgProc);  // its template is at 0, 0
@@ -275,14 +270,6 @@ TEST_F(Placement, FocusGoesBackWhenTheDialogEnds) {
 
 using Decorations = DialogTest;
 
-LONG ScreenPel(LONG x, LONG y) {
-    HPS hps = WinGetPS(HWND_DESKTOP);
-    POINTL p{x, y};
-    LONG rgb = ZpmQueryPelRGB(hps, &p);
-    WinReleasePS(hps);
-    return rgb;
-}
-
 TEST_F(Decorations, BorderTitleBarAndFaceFollowTheActiveState) {
     Modeless a(IDD_KEYS, LoggingDlgProc);
     SWP s = PosOf(a.hwnd);
@@ -297,6 +284,74 @@ TEST_F(Decorations, BorderTitleBarAndFaceFollowTheActiveState) {
     // Another dialog takes the activation: the first one's title turns grey.
     Modeless b(IDD_LISTS, LoggingDlgProc);
     EXPECT_EQ(ScreenPel(tx, ty), 0x808080);
+}
+
+// Spacing inside the controls, read off the screen: ink is any pel that is
+// not the face (or, in a well, not white).
+constexpr LONG kFace = 0xCCCCCC, kShadowPel = 0x808080;
+
+// The first column from x0 towards x1 (inclusive) in rows [y0, y1) with a pel
+// other than `bg`; x1 + step when there is none.
+LONG FirstInk(LONG x0, LONG x1, LONG y0, LONG y1, LONG bg) {
+    LONG step = x1 >= x0 ? 1 : -1;
+    for (LONG x = x0; x != x1 + step; x += step)
+        for (LONG y = y0; y < y1; ++y)
+            if (ScreenPel(x, y) != bg) return x;
+    return x1 + step;
+}
+
+TEST_F(Decorations, GroupBoxTitleKeepsTheSameGapToTheLineOnBothSides) {
+    Modeless d(IDD_ALL, LoggingDlgProc);
+    HWND box = Item(d.hwnd, 402);
+    // Blanks at either end, or none, make no difference to the gaps.
+    for (const char* title : {" Options ", "Activate Corner ", " Deactivate corner", "Options"}) {
+        WinSetWindowText(box, title);
+        Pump();
+        SWP b = PosOf(box);
+        POINTL o{0, 0};
+        WinMapWindowPoints(box, HWND_DESKTOP, &o, 1);
+        // The top line: the first row from the top that the frame draws in, at the left edge.
+        LONG row = o.y + b.cy - 1;
+        while (row > o.y && ScreenPel(o.x + 2, row) != kShadowPel) --row;
+        ASSERT_GT(row, o.y) << title;
+        // Along it: the line, the gap with the title in it, the line again.
+        LONG x = o.x + 2;
+        while (x < o.x + b.cx && ScreenPel(x, row) == kShadowPel) ++x;
+        LONG gapStart = x;
+        while (x < o.x + b.cx && ScreenPel(x, row) != kShadowPel) ++x;
+        LONG gapEnd = x;  // the first pel of the line after the title
+        ASSERT_LT(gapEnd, o.x + b.cx - 2) << title << ": the line resumes after the title";
+        LONG fh = FontHeight();
+        LONG inkL = FirstInk(gapStart, gapEnd - 1, o.y + b.cy - fh, o.y + b.cy, kFace);
+        LONG inkR = FirstInk(gapEnd - 1, gapStart, o.y + b.cy - fh, o.y + b.cy, kFace);
+        ASSERT_LT(inkL, gapEnd) << title << ": the title is drawn";
+        LONG left = inkL - gapStart, right = gapEnd - 1 - inkR;
+        EXPECT_GE(left, 3) << title;
+        EXPECT_GE(right, 3) << title;
+        EXPECT_LE(std::abs(left - right), 2) << title << ": " << left << " vs " << right;
+    }
+}
+
+TEST_F(Decorations, RadioMarkAndEntryTextKeepTheirMargins) {
+    Modeless d(IDD_ALL, LoggingDlgProc);
+    // A radio button's mark stands clear of the button's left edge, so a text
+    // that runs up to the button does not touch it.
+    SWP r = PosOf(Item(d.hwnd, 403));
+    POINTL ro{0, 0};
+    WinMapWindowPoints(Item(d.hwnd, 403), HWND_DESKTOP, &ro, 1);
+    EXPECT_GE(FirstInk(ro.x, ro.x + r.cx - 1, ro.y, ro.y + r.cy, kFace) - ro.x, 4);
+    // An entry field's text starts an inner margin away from its sunken border
+    // (2 pels), even for a letter that reaches left of its place.
+    HWND e = Item(d.hwnd, 407);
+    WinSetWindowText(e, "Wide");
+    WinSetFocus(HWND_DESKTOP, Item(d.hwnd, DID_OK));  // no caret in the way
+    Pump();
+    SWP es = PosOf(e);
+    POINTL eo{0, 0};
+    WinMapWindowPoints(e, HWND_DESKTOP, &eo, 1);
+    LONG ink = FirstInk(eo.x + 2, eo.x + es.cx - 3, eo.y + 2, eo.y + es.cy - 2, 0xFFFFFF);
+    EXPECT_GE(ink - (eo.x + 2), 2);
+    EXPECT_LT(ink, eo.x + es.cx / 2) << "the text is drawn";
 }
 
 using Items = DialogTest;

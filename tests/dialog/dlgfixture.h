@@ -115,6 +115,27 @@ inline void Type(const std::string& s) {
 
 inline HWND Item(HWND dlg, USHORT id) { return WinWindowFromID(dlg, id); }
 
+inline std::string Text(HWND dlg, USHORT id) {
+    char buf[256] = {};
+    WinQueryDlgItemText(dlg, id, sizeof buf, buf);
+    return buf;
+}
+
+inline SWP PosOf(HWND h) {
+    SWP swp{};
+    WinQueryWindowPos(h, &swp);
+    return swp;
+}
+
+// The screen's colour at desktop point x, y (0xRRGGBB).
+inline LONG ScreenPel(LONG x, LONG y) {
+    HPS hps = WinGetPS(HWND_DESKTOP);
+    POINTL p{x, y};
+    LONG rgb = ZpmQueryPelRGB(hps, &p);
+    WinReleasePS(hps);
+    return rgb;
+}
+
 inline USHORT Checked(HWND dlg, USHORT id) {
     return SHORT1FROMMR(WinSendDlgItemMsg(dlg, id, BM_QUERYCHECK, MPVOID, MPVOID));
 }

@@ -80,7 +80,27 @@ const DLGITEM kDrop[] = {
 const DLGTEMPLATE kDropDlg = {
     "Drop", IDD_DROP, 30, 30, 160, 80, V, FCF_DLGBORDER, kDrop, sizeof kDrop / sizeof kDrop[0]};
 
+// 600: a dialog with a sizing border, a title bar and a system menu.
+const DLGITEM kSizable[] = {
+    {WC_ENTRYFIELD, "", IDE_SIZABLE, 10, 40, 100, 8, V | WS_TABSTOP | WS_GROUP | ES_MARGIN},
+    {WC_BUTTON, "~OK", DID_OK, 10, 6, 50, 14, V | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_DEFAULT},
+};
+const DLGTEMPLATE kSizableDlg = {"Sizable", IDD_SIZABLE,
+                                 30,        30,
+                                 160,       80,
+                                 V,         FCF_SIZEBORDER | FCF_TITLEBAR | FCF_SYSMENU,
+                                 kSizable,  sizeof kSizable / sizeof kSizable[0]};
+
+// 700: a title bar but no system menu.
+const DLGTEMPLATE kBareDlg = {"Bare",   IDD_BARE,
+                              30,       30,
+                              160,      80,
+                              V,        FCF_DLGBORDER | FCF_TITLEBAR,
+                              kSizable, sizeof kSizable / sizeof kSizable[0]};
+
 const RESOURCEENTRY kResources[] = {
+    {RT_DIALOG, IDD_SIZABLE, &kSizableDlg, sizeof kSizableDlg},
+    {RT_DIALOG, IDD_BARE, &kBareDlg, sizeof kBareDlg},
     {RT_DIALOG, IDD_DROP, &kDropDlg, sizeof kDropDlg},
     {RT_DIALOG, IDD_KEYS, &kKeysDlg, sizeof kKeysDlg},
     {RT_DIALOG, IDD_LISTS, &kListsDlg, sizeof kListsDlg},
@@ -116,6 +136,15 @@ MRESULT EXPENTRY PostingDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_INITDLG) {
         WinPostMsg(WinWindowFromID(hwnd, IDR_A2), BM_CLICK, MPFROMSHORT(TRUE), MPVOID);
         WinPostMsg(WinWindowFromID(hwnd, IDR_B2), BM_CLICK, MPFROMSHORT(TRUE), MPVOID);
+    }
+    return LoggingDlgProc(hwnd, msg, mp1, mp2);
+}
+
+// As the host's dialogs start: the procedure gives the dialog itself the focus.
+MRESULT EXPENTRY SelfFocusDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_INITDLG) {
+        LoggingDlgProc(hwnd, msg, mp1, mp2);
+        return MRFROMSHORT(WinSetFocus(HWND_DESKTOP, hwnd));
     }
     return LoggingDlgProc(hwnd, msg, mp1, mp2);
 }

@@ -23,5 +23,11 @@
 #define IDD_DROP 500
 #define IDL_DROP 501
 
+#define IDD_SIZABLE 600
+#define IDE_SIZABLE 601
+
+#define IDD_BARE 700
+
 MRESULT EXPENTRY LoggingDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY PostingDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY SelfFocusDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);

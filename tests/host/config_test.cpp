@@ -192,8 +192,8 @@ TEST_P(ProgramPath, IsStoredOnlyByOk) {
     Bytes stored(255, 0);
     std::copy(c.stored.begin(), c.stored.end(), stored.begin());
     profile.set("PGMPATH", stored);
-    // The box starts with the focus on itself; Tab enters the field.
-    Keys keys = run("key alt+p\nkey Tab\n" + c.inside + kCancel);
+    // The box opens with the focus in its field: typing goes straight in.
+    Keys keys = run("key alt+p\n" + c.inside + kCancel);
     const std::string got(keys["PGMPATH"].begin(), keys["PGMPATH"].end());
     EXPECT_EQ(got, Path(c.want)) << c.what << "\n" << err;
     EXPECT_EQ(keys["ACTIVATECORNER"], Bytes{2});  // the configuration itself was cancelled
@@ -259,19 +259,19 @@ TEST_F(ConfigDialog, PreviewDrawsLinesInsideItsFrame) {
     while (left > 0 && img.row(left, cy) != frame) --left;
     while (top > 0 && img.row(cx, top) != frame) --top;
     while (bottom < int(img.h) - 1 && img.row(cx, bottom) != frame) ++bottom;
-    // The top and bottom frame lines are never drawn over; the right-hand
-    // column is the last one lines may reach.
+    // The frame is never drawn over, on any side, corners included.
     int right = left;
     while (right + 1 < int(img.w) && img.row(right + 1, top) == frame) ++right;
     ASSERT_GT(right - left, 50);
     ASSERT_GT(bottom - top, 50);
-    // Only the pel at (0, 0) is touched: the empty history's lines, erased
-    // during the first fifty steps, are points there.
-    for (int x = left + 1; x <= right; ++x) {
+    for (int x = left; x <= right; ++x) {
         EXPECT_EQ(img.row(x, top), frame) << "top frame at x " << x - left;
         EXPECT_EQ(img.row(x, bottom), frame) << "bottom frame at x " << x - left;
     }
-    for (int y = top; y < bottom; ++y) EXPECT_EQ(img.row(left, y), frame) << "left frame at row " << y - top;
+    for (int y = top; y <= bottom; ++y) {
+        EXPECT_EQ(img.row(left, y), frame) << "left frame at row " << y - top;
+        EXPECT_EQ(img.row(right, y), frame) << "right frame at row " << y - top;
+    }
     long lit = 0;
     for (int y = top + 1; y < bottom; ++y)
         for (int x = left + 1; x < right; ++x) lit += img.row(x, y) != well;

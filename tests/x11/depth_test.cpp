@@ -29,7 +29,6 @@ TEST_F(X11Depth16, ColoursSurviveTheTripThroughA565Screen) {
     ASSERT_TRUE(server_->ok());
     std::unique_ptr<zpm::Driver> d = zpm::x11test::OpenDriver();
     ASSERT_TRUE(d);
-    zpm::x11test::SetExposeSink(*d, [](const std::vector<zpm::Rect>&) {});
     zpm::TopLevelInfo saver;
     saver.hwnd = 1;
     saver.rect = {0, 0, kW, kH};

@@ -144,7 +144,7 @@ TEST_F(X11Driver, CaptureCopiesTheRealScreenIntoTheFramebuffer) {
     EXPECT_EQ(fb.at(kW - 1, kH - 1), 0x204080u);
 }
 
-TEST_F(X11Driver, ExposedAreasBecomeDamage) {
+TEST_F(X11Driver, ExposedAreasComeBackAsEvents) {
     showSaver(0);
     // The map of the saver window exposes all of it.
     auto covered = [&] {

@@ -64,9 +64,7 @@ protected:
         ASSERT_TRUE(server_->ok()) << "no Xvfb";
         driver_ = zpm::x11test::OpenDriver();
         ASSERT_TRUE(driver_);
-        zpm::x11test::SetExposeSink(*driver_, [this](const std::vector<Rect>& v) {
-            exposed_.insert(exposed_.end(), v.begin(), v.end());
-        });
+        exposed_.clear();
         ASSERT_TRUE(peer_.ok());
     }
 
@@ -87,7 +85,7 @@ protected:
     static inline std::unique_ptr<Xvfb> server_;
     std::unique_ptr<zpm::Driver> driver_;
     Peer peer_;
-    std::vector<Rect> exposed_;
+    std::vector<Rect>& exposed_ = Exposed();
 };
 
 }  // namespace zpmtest

@@ -139,6 +139,11 @@ std::vector<Window> Peer::stacking() {
     return out;
 }
 
+std::vector<zpm::Rect>& Exposed() {
+    static std::vector<zpm::Rect> areas;
+    return areas;
+}
+
 std::optional<zpm::InputEvent> WaitFor(zpm::Driver& d,
                                        const std::function<bool(const zpm::InputEvent&)>& match,
                                        std::vector<zpm::InputEvent>* seen, int deadlineMs) {
@@ -149,6 +154,10 @@ std::optional<zpm::InputEvent> WaitFor(zpm::Driver& d,
         if (left.count() <= 0) return std::nullopt;
         zpm::InputEvent ev;
         if (!d.waitEvent(&ev, int(left.count()))) continue;
+        if (ev.kind == zpm::InputEvent::Kind::Exposed) {
+            Exposed().push_back(ev.area);
+            continue;
+        }
         if (seen) seen->push_back(ev);
         if (match(ev)) return ev;
     }

@@ -59,8 +59,12 @@ private:
     Window root_ = 0;
 };
 
+// What the drivers reported exposed (Exposed events), taken out of the event
+// stream by WaitFor and Drain.
+std::vector<zpm::Rect>& Exposed();
+
 // Reads events from the driver until one matches, up to a generous
-// deadline; every event read is appended to `seen` when given.
+// deadline; every event read but Exposed ones is appended to `seen` when given.
 std::optional<zpm::InputEvent> WaitFor(zpm::Driver& d,
                                        const std::function<bool(const zpm::InputEvent&)>& match,
                                        std::vector<zpm::InputEvent>* seen = nullptr, int deadlineMs = 10000);

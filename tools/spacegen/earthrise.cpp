@@ -46,14 +46,14 @@ double Ridge(double x) {
 
 Rgb Plain(double x, double y) {
     const double z = kFocal / (y - kHorizon);
-    const double wx = (x - kWidth / 2) * z / kFocal;
+    const double wx = (x - kWidth / 2) * z / kFocal + 17;  // where on the plain we stand
     const double e = 0.02 * z + 0.01;
     const double hx = (Ground(wx + e, z) - Ground(wx - e, z)) / (2 * e);
     const double hz = (Ground(wx, z + e) - Ground(wx, z - e)) / (2 * e);
     const Vec3 n = Normalized({-hx, 1, -hz});
     const double albedo = 0.62 + 0.22 * Fbm2(wx * 0.06, z * 0.06, 3, 551);
     // Earthshine keeps the shadows from going quite black.
-    const double lit = std::max(0.0, Dot(n, kSun)) * 1.5 + 0.07;
+    const double lit = std::max(0.0, Dot(n, kSun)) * 1.45 + 0.14;
     // Far away the detail blurs into an even grey.
     const double far = Smooth(25, 160, z);
     return Hex(0xD8D4CC) * (albedo * (lit * (1 - far) + 0.42 * far));

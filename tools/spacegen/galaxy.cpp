@@ -21,10 +21,10 @@ Picture SpiralGalaxy() {
         const double disk = std::exp(-r / 0.34) * (1 - Smooth(0.7, 1.0, r));
         const double bulge = std::exp(-std::pow(r / 0.07, 0.9));
         const double clumps = 0.55 + 0.7 * Smooth(-0.2, 0.5, Fbm2(gx * 9, gy * 9, 4, 402));
-        const double knots = Smooth(0.35, 0.6, Fbm2(gx * 16, gy * 16, 3, 403)) * arm;
+        const double knots = Smooth(0.25, 0.5, Fbm2(gx * 16, gy * 16, 3, 403)) * arm;
         Rgb c = Hex(0xFFE6B0) * (1.7 * bulge) + Hex(0xD8D0C8) * (0.5 * disk);
         c = c + Hex(0x98B8FF) * (3.2 * disk * arm * clumps * Smooth(0.05, 0.2, r));
-        c = c + Hex(0xFF50C0) * (2.2 * disk * knots * Smooth(0.12, 0.3, r));
+        c = c + Hex(0xFF50C0) * (3.5 * disk * knots * Smooth(0.12, 0.3, r));
         c = c * (1 - 0.75 * dust * Smooth(0.06, 0.18, r) * (1 - Smooth(0.5, 0.9, r)));
         return c;
     });

@@ -25,9 +25,9 @@ double RingDensity(double r) {
 }
 
 Rgb RingColor(double r) {
-    if (r < 1.52) return Hex(0x9A9EA8);
-    if (r < 1.95) return Mix(Hex(0xC8BC9C), Hex(0xEEE2C4), Smooth(1.55, 1.85, r));
-    return Hex(0xC0B498);
+    if (r < 1.52) return Hex(0x9CA0A8);
+    if (r < 1.95) return Mix(Hex(0xD4CCBC), Hex(0xF4EEE0), Smooth(1.55, 1.85, r));
+    return Hex(0xC8C2B4);
 }
 
 // Bands follow latitude, their edges stirred a little.
@@ -35,7 +35,7 @@ Rgb BandColor(Vec3 n, Vec3 axis) {
     const double lat = std::asin(std::clamp(Dot(n, axis), -1.0, 1.0));
     const double u = lat * 5.2 + 0.55 * Fbm3(n.x * 3, n.y * 3, n.z * 3, 4, 21) +
                      0.15 * Noise3(n.x * 12, n.y * 12, n.z * 12, 23);
-    const Rgb light = Hex(0xF0DCA8), tan = Hex(0xCC9C58), brown = Hex(0x8C5A30), rust = Hex(0xD87C3C);
+    const Rgb light = Hex(0xF4E0A0), tan = Hex(0xE0A848), brown = Hex(0xA05A28), rust = Hex(0xE07830);
     const double a = 0.5 + 0.5 * std::cos(u * 2.1), b = 0.5 + 0.5 * std::cos(u * 4.7 + 1);
     Rgb c = Mix(Mix(light, tan, a), brown, 0.45 * b * b);
     c = Mix(c, rust, 0.35 * Smooth(0.55, 0.9, Noise3(n.x * 2, lat * 9, n.z * 2, 29) * 0.5 + 0.5));
@@ -69,6 +69,10 @@ Picture RingedPlanet() {
             if (along > 0)
                 lit *= 1 - 0.8 * RingDensity(std::sqrt(Dot(s + light * along, s + light * along)) / kRadius);
             c = BandColor(n, axis) * (lit * 1.2);
+            // Warmer towards the night side, so the limb reads as deep
+            // orange rather than olive once reduced to the sixteen colours.
+            const double warm = Clamp01(lit);
+            c = c * Rgb{1.0, 0.62 + 0.38 * warm, 0.45 + 0.55 * warm};
         } else {
             const double mx = x - moon.x, my = y - moon.y, m2 = mx * mx + my * my;
             if (m2 < moonRadius * moonRadius) {

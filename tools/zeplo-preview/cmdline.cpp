@@ -12,6 +12,7 @@ const char kUsage[] =
     "usage: zeplo-preview [--module NAME] [--frames N] [--size WxH] [--png FILE]\n"
     "                     [--gif FILE [--every K]] [--profile PATH] [--window] [--fps N]\n"
     "       zeplo-preview --algorithm N [--param P] [--module ZEPDRAW] ...\n"
+    "       zeplo-preview --gallery DIR [--size WxH] [--frames N]\n"
     "\n"
     "Renders a Zeplo graphics module (or one of the draw library's algorithms)\n"
     "through the module contract, headless, and writes the last frame as PNG\n"
@@ -22,6 +23,8 @@ const char kUsage[] =
     "  --algorithm N     run draw-library algorithm N (0-26) instead; the module\n"
     "                    defaults to ZEPDRAW\n"
     "  --param P         the algorithm's parameter (default 0)\n"
+    "  --gallery DIR     a PNG and a short GIF of every module and every\n"
+    "                    algorithm there is, into DIR (made if missing)\n"
     "  --frames N        draw calls to make (default 3000; with --window: run\n"
     "                    until a key or click unless given)\n"
     "  --size WxH        screen size (default 640x480)\n"
@@ -29,7 +32,9 @@ const char kUsage[] =
     "  --gif FILE        write an animated GIF of every K-th frame\n"
     "  --every K         frames between GIF frames (default 10)\n"
     "  --profile PATH    user profile to read and write (default: a throw-away one)\n"
-    "  --background FILE PNG shown first when the module draws over the screen\n"
+    "  --background FILE PNG shown first as the screen the saver covers (as with\n"
+    "                    the saver's /K): the screen effects take it apart, and it\n"
+    "                    stays under modules that would start on black\n"
     "  --window          show it live in an X11 window (needs DISPLAY)\n"
     "  --fps N           frames per second for --window (default ZEPLO_FPS or 60;\n"
     "                    0 = as fast as possible); also sets the GIF's pace\n"
@@ -123,6 +128,8 @@ bool ParseCommandLine(int argc, char** argv, PreviewOptions& o, std::string& err
             if (!text(o.profile)) return false;
         } else if (arg == "--background") {
             if (!text(o.background)) return false;
+        } else if (arg == "--gallery") {
+            if (!text(o.gallery)) return false;
         } else if (arg == "--window") {
             o.window = true;
         } else if (arg == "--fps") {
@@ -135,8 +142,13 @@ bool ParseCommandLine(int argc, char** argv, PreviewOptions& o, std::string& err
         }
     }
     if (o.source == Source::Algorithm && !o.moduleGiven) o.module = "ZEPDRAW";
-    if (!o.help && !o.window && o.png.empty() && o.gif.empty()) {
-        error = "nothing to do: give --png FILE, --gif FILE or --window";
+    if (!o.gallery.empty() && (o.window || !o.png.empty() || !o.gif.empty() || o.moduleGiven ||
+                               o.source == Source::Algorithm)) {
+        error = "--gallery makes its own pictures: it takes no --png, --gif, --window, --module or --algorithm";
+        return false;
+    }
+    if (!o.help && o.gallery.empty() && !o.window && o.png.empty() && o.gif.empty()) {
+        error = "nothing to do: give --png FILE, --gif FILE, --window or --gallery DIR";
         return false;
     }
     return true;

@@ -21,7 +21,8 @@ struct PreviewOptions {
     std::string gif;
     long every = 10;          // GIF: every k-th frame
     std::string profile;      // empty = a throw-away profile
-    std::string background;   // PNG shown under a module that draws over the screen
+    std::string background;   // PNG shown first as the screen, whatever the erase flag
+    std::string gallery;      // folder for one picture of every module and algorithm
     bool window = false;      // live on X11
     std::optional<long> fps;  // default ZEPLO_FPS, else 60
     bool help = false;

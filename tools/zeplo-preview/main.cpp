@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "cmdline.h"
+#include "gallery.h"
 #include "image.h"
 #include "renderer.h"
 #include "stage.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+    if (!options.gallery.empty()) return RunGallery(options);
     const long fps = FramesPerSecond(options);
 
     Image background;
@@ -74,7 +76,10 @@ int main(int argc, char** argv) {
 
     Stage stage;
     if (!stage.open(options, "zeplo-preview: " + renderer->name(), error)) return Fail(error);
-    stage.prepare(renderer->erasesFirst(), background.pixels.empty() ? nullptr : &background);
+    // A picture given is the screen the saver covers, as with keep-screen: it
+    // stays even for a module whose erase flag asks for black.
+    const bool haveBackground = !background.pixels.empty();
+    stage.prepare(renderer->erasesFirst() && !haveBackground, haveBackground ? &background : nullptr);
 
     GifWriter gif;
     if (!options.gif.empty()) {

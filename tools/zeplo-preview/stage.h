@@ -33,7 +33,8 @@ public:
     HWND window() const { return client_; }
 
     // Before the first frame: black for a module that expects a cleared
-    // window, else the picture (if any) as the screen it draws over.
+    // window, else the picture (if any) as the screen it draws over; the
+    // caller leaves out the black when a picture is given.
     void prepare(bool eraseFirst, const Image* background);
     Image capture();
     // Writes what the window shows as an RGB PNG.

@@ -85,7 +85,7 @@ std::string Describe(const TopLevelInfo& i) {
 
 }  // namespace
 
-class HeadlessDriver final : public Driver {
+class HeadlessDriver final : public Driver, public DriverTestPort {
 public:
     HeadlessDriver() {
         State& s = S();
@@ -164,6 +164,25 @@ public:
         Consume(s, *ev);
         return true;
     }
+    void platformStarted() override { ArmExitSnapshot(); }
+    DriverTestPort* testPort() override { return this; }
+
+    // The test port.
+    bool simulatesInput() const override { return true; }
+    void inject(InputEvent ev) override { Inject(ev); }
+    void setInjectTargets(bool toHooks, bool toWindows) override { SetInjectTargets(toHooks, toWindows); }
+    uint64_t injectedCount() override { return InjectedCount(); }
+    bool runScriptLine(const std::string& line) override { return RunScriptLine(line); }
+    bool snapshot(const std::string& path) override { return Snapshot(path); }
+    std::vector<std::pair<unsigned, unsigned>> beeps() override {
+        std::vector<std::pair<unsigned, unsigned>> out;
+        for (const Beep& b : Beeps()) out.emplace_back(b.hz, b.ms);
+        return out;
+    }
+    bool pointerVisible() override { return PointerVisible(); }
+    std::vector<std::string> takeShellLog() override { return TakeShellLog(); }
+    uint64_t presented(Rect* box) override { return Presented(box); }
+
     void wake() override {
         {
             std::lock_guard<std::mutex> g(S().m);

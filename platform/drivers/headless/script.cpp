@@ -27,7 +27,6 @@
 
 #include "drivers/headless/headless.h"
 #include "pm/win.h"
-#include "window/idle.h"
 
 namespace zpm::headless {
 namespace {
@@ -125,7 +124,7 @@ bool RunScriptLine(const std::string& line) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         return true;
     }
-    win::WaitIdle(kSettleMs, true);
+    if (Platform().waitIdle) Platform().waitIdle(kSettleMs, true);
     if (cmd == "move" || cmd == "moverel") {
         long x, y;
         if (!(in >> x >> y) || !noMore()) return Fail(line, "want two numbers");
@@ -180,7 +179,7 @@ bool RunScriptLine(const std::string& line) {
     }
     if (cmd == "quit") {
         if (!noMore()) return Fail(line, "quit takes nothing");
-        win::PostQuitToMain();
+        if (Platform().postQuit) Platform().postQuit();
         return true;
     }
     return Fail(line, "unknown command");

@@ -33,11 +33,6 @@
 
 namespace zpm::x11 {
 
-// Where the framebuffer areas that the server asks us to repaint go; by
-// default they become damage under the SystemLock, so the presenter pushes
-// them again.
-using ExposeSink = std::function<void(const std::vector<Rect>&)>;
-
 // A platform top-level window and the X window that shows it.
 struct TopLevel {
     enum class Kind : uint8_t { Saver, Managed };
@@ -49,7 +44,7 @@ struct TopLevel {
     Rect rows;            // the framebuffer area it shows
 };
 
-class X11Driver final : public Driver {
+class X11Driver final : public Driver, public DriverTestPort {
 public:
     // Opens the display named by DISPLAY; nullptr with a message on stderr
     // when it or a needed extension is missing.
@@ -80,13 +75,13 @@ public:
     void wake() override;
     int refreshRate() const override { return 60; }
 
-    // For tests: what the driver did.
-    bool cursorHidden();
-    int cursorHidesOutstanding();
-    unsigned long xWindowOf(HWND);
-    bool usesSharedMemory() const { return image_.sharedMemory(); }
-    void setExposeSink(ExposeSink sink);
-    void sync();
+    // The test port: what the driver did.
+    DriverTestPort* testPort() override { return this; }
+    bool cursorHidden() override;
+    int cursorHidesOutstanding() override;
+    unsigned long xWindowOf(HWND) override;
+    bool usesSharedMemory() const override { return image_.sharedMemory(); }
+    void sync() override;
 
 private:
     X11Driver() = default;
@@ -168,7 +163,6 @@ private:
     bool cursorHidden_ = false;
     int hidesOutstanding_ = 0;
     Cursor blankCursor_ = 0;
-    ExposeSink exposeSink_;
 
     int wakeRead_ = -1, wakeWrite_ = -1;
     std::atomic<bool> wakeRequested_{false};

@@ -1,37 +1,42 @@
-// x11testing.h — what the x11 driver's tests may ask of it directly: open a
-// driver of their own on the display in DISPLAY, and look at what it did.
+// x11testing.h — what the x11 driver's tests may ask of it: a driver of
+// their own on the display in DISPLAY, the platform's own driver, and what
+// either did (its test port).  Only C names cross the library boundary; the
+// rest are virtual calls.
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <vector>
 
 #include "drivers/driver.h"
 
+extern "C" {
+// A new x11 driver (not the platform's) on DISPLAY, owned by the caller;
+// null when the display cannot be opened.
+PM_API void* ZpmTestOpenX11Driver(void);
+// The platform's own driver, opened if need be.
+PM_API void* ZpmTestPlatformDriver(void);
+}
+
 namespace zpm::x11test {
 
-// A driver of its own (not TheDriver()); nullptr when DISPLAY cannot be opened.
-PM_API std::unique_ptr<Driver> OpenDriver();
+inline std::unique_ptr<Driver> OpenDriver() {
+    return std::unique_ptr<Driver>(static_cast<Driver*>(ZpmTestOpenX11Driver()));
+}
 
-// The platform's own driver (TheDriver()), for whole-stack tests; it must
-// be the x11 one.
-PM_API Driver& PlatformDriver();
+// For whole-stack tests; it must be the x11 one.
+inline Driver& PlatformDriver() { return *static_cast<Driver*>(ZpmTestPlatformDriver()); }
 
 // The pointer as the driver left it: hidden, and how many XFixes hides of
 // this connection are outstanding (0 or 1).
-PM_API bool CursorHidden(Driver&);
-PM_API int CursorHidesOutstanding(Driver&);
+inline bool CursorHidden(Driver& d) { return d.testPort()->cursorHidden(); }
+inline int CursorHidesOutstanding(Driver& d) { return d.testPort()->cursorHidesOutstanding(); }
 
 // The X window that shows a top-level window, 0 when none.
-PM_API unsigned long XWindowOf(Driver&, HWND);
+inline unsigned long XWindowOf(Driver& d, HWND hwnd) { return d.testPort()->xWindowOf(hwnd); }
 
-PM_API bool UsesSharedMemory(Driver&);
+inline bool UsesSharedMemory(Driver& d) { return d.testPort()->usesSharedMemory(); }
 
 // Returns once the server has carried out every request the driver sent,
 // so another client sees their effect.
-PM_API void Sync(Driver&);
-
-// Where exposed framebuffer areas go instead of the screen's damage.
-PM_API void SetExposeSink(Driver&, std::function<void(const std::vector<Rect>&)>);
+inline void Sync(Driver& d) { d.testPort()->sync(); }
 
 }  // namespace zpm::x11test
