@@ -263,7 +263,22 @@ TEST_F(Focus, ADialogThatTakesTheFocusHandsItToItsFirstTabStop) {
     // Given the focus again later, it lands on the first tab stop again.
     WinSetFocus(HWND_DESKTOP, Item(d.hwnd, DID_CANCEL));
     WinSetFocus(HWND_DESKTOP, d.hwnd);
+    Pump();
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), Item(d.hwnd, IDE_NAME));
+}
+
+TEST_F(Focus, ARadioGroupClickedAtTheStartIsEnteredAtItsCheckedButton) {
+    // The procedure posts a click to "~Fixed mode" and gives itself the
+    // focus, as the host's option boxes do: the focus goes to the first
+    // group, at the button the posted click checked.
+    Modeless d(IDD_ALL, [](HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+        if (msg != WM_INITDLG) return LoggingDlgProc(hwnd, msg, mp1, mp2);
+        LoggingDlgProc(hwnd, msg, mp1, mp2);
+        WinPostMsg(WinWindowFromID(hwnd, 404), BM_CLICK, MPFROMSHORT(TRUE), MPVOID);
+        return MRFROMSHORT(WinSetFocus(HWND_DESKTOP, hwnd));
+    });
+    EXPECT_EQ(Checked(d.hwnd, 404), 1);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), Item(d.hwnd, 404));
 }
 
 TEST_F(Focus, TypedTextReachesTheFieldOfAModalDialog) {
