@@ -176,7 +176,8 @@ TEST(Classic, ChosenAlgorithmRunsAtTheNextActivation) {
 // The fades work on the screen's picture: no black start, and the erase
 // query tells the host so.
 TEST(Classic, EraseFlagOfTheAlgorithmIsHonoured) {
-    for (const auto& [choice, erases] : {std::pair{9, false}, std::pair{10, false}, std::pair{0, true}}) {
+    for (const auto& [choice, erases] :
+         {std::pair{9, false}, std::pair{10, false}, std::pair{15, false}, std::pair{0, true}}) {
         SCOPED_TRACE(choice);
         Scratch scratch;
         Store(Record(USHORT(choice), 0));
