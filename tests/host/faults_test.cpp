@@ -231,7 +231,8 @@ TEST_F(ZeploFaults, AnOrderlyEndLeavesNoScratchFiles) {
         Zeplo z({"/N"}, env, errFile);
         EXPECT_TRUE(WaitFor([&] { return logged("init") || !z.running(); })) << z.err();
         EXPECT_TRUE(Exists(semaphoreFile()));
-        EXPECT_TRUE(Exists(level));
+        // The pointer level is opened by a thread of its own.
+        EXPECT_TRUE(WaitFor([&] { return Exists(level); }, std::chrono::seconds(10)));
         z.signal(SIGTERM);
         EXPECT_TRUE(z.wait().exited) << z.err();
     };
