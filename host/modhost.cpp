@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "hoststate.h"
+#include "stuckdraw.h"
 
 ModuleEntries EntryTable;
 
@@ -51,9 +52,11 @@ void CallModuleTerm(HWND hwnd) {
 
 void CallModuleDraw(HPS hps, HWND hwnd, HMODULE hmod, USHORT drawFlags) {
     // The two bytes are host-owned and read or written by other threads too.
-    if (EntryTable.draw)
-        EntryTable.draw(g_hab, hps, hwnd, const_cast<PBYTE>(&IdleFlag), const_cast<PBYTE>(&DrawStatus), hmod,
-                        drawFlags);
+    if (!EntryTable.draw) return;
+    DrawCallBegins();
+    EntryTable.draw(g_hab, hps, hwnd, const_cast<PBYTE>(&IdleFlag), const_cast<PBYTE>(&DrawStatus), hmod,
+                    drawFlags);
+    DrawCallEnds();
 }
 
 PCSZ CallModuleQueryName() {

@@ -247,6 +247,12 @@ protected:
                     WinSendDlgItemMsg(dlg, MGR_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
             }
             seen.push_back(s);
+        } else if (cmd == "key" && arg.rfind("alt+", 0) == 0) {
+            // Alt is held until the key has been through, however slow the
+            // machine: each line waits for the system to settle first.
+            for (const std::string& l :
+                 {std::string("keydown alt"), "key " + arg.substr(4), std::string("keyup alt")})
+                ADD_FAILURE_IF(!ZpmTestRunScriptLine(l.c_str()), "bad line \"" + l + "\"");
         } else {
             ADD_FAILURE_IF(!ZpmTestRunScriptLine(line.c_str()), "bad line \"" + line + "\"");
         }
