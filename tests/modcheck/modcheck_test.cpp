@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -81,15 +83,33 @@ void ExpectAllPass(const fs::path& module) {
     std::printf("%s\n%s", module.filename().c_str(), r.text.c_str());
 }
 
-TEST(Modcheck, EveryModuleOfTheSystemPasses) {
-    std::vector<fs::path> modules;
-    for (const auto& entry : fs::directory_iterator(Env("ZPM_DLL_DIR", "."))) {
-        if (entry.path().extension() == ".DLL" && !kNotModules.count(entry.path().filename().string()))
-            modules.push_back(entry.path());
+// The system's modules as built; read when the tests are listed, so each
+// module is a test of its own.
+std::vector<std::string> SystemModules() {
+    std::vector<std::string> modules;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(Env("ZPM_DLL_DIR", "."), ec)) {
+        const std::string file = entry.path().filename().string();
+        if (entry.path().extension() == ".DLL" && !kNotModules.count(file)) modules.push_back(file);
     }
     std::sort(modules.begin(), modules.end());
-    ASSERT_GE(modules.size(), 6u);
-    for (const auto& m : modules) ExpectAllPass(m);
+    return modules;
+}
+
+class SystemModule : public testing::TestWithParam<std::string> {};
+
+TEST_P(SystemModule, PassesEveryCheck) { ExpectAllPass(fs::path(Env("ZPM_DLL_DIR", ".")) / GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Built, SystemModule, testing::ValuesIn(SystemModules()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return info.param.substr(0, info.param.find('.'));
+                         });
+
+TEST(Modcheck, EveryModuleOfTheSystemIsChecked) {
+    const auto modules = SystemModules();
+    for (const char* m :
+         {"ZEPQIX.DLL", "ZEPTRQX.DLL", "ZEPOVQX.DLL", "ZEPBXQX.DLL", "ZEPPNTS.DLL", "ZEPSPC.DLL"})
+        EXPECT_NE(std::find(modules.begin(), modules.end(), m), modules.end()) << m;
 }
 
 TEST(Modcheck, ExampleAndSoundTestModulePass) {

@@ -106,7 +106,9 @@ struct Totals {
     long statusFrame = 0;
 };
 
-bool ShouldLookOutside(long i, long frames) { return i < 16 || i % 64 == 63 || i == frames - 1; }
+// Reading the screen back costs more than a frame: often at first, then
+// at every power of two and at the end.
+bool ShouldLookOutside(long i, long frames) { return i < 4 || (i & (i + 1)) == 0 || i == frames - 1; }
 
 }  // namespace
 
