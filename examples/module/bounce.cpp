@@ -73,10 +73,10 @@ constexpr ULONG kLabel = WS_VISIBLE | SS_TEXT | DT_LEFT | DT_VCENTER;
 constexpr ULONG kField = WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_MARGIN;
 
 const DLGITEM kDialogItems[] = {
-    {WC_STATIC, "Step in pels (1 to 64):", 0, 10, 48, 120, 8, kLabel},
-    {WC_ENTRYFIELD, "0", kStepField, 140, 48, 36, 8, kField | WS_GROUP},
-    {WC_STATIC, "Frames between colours:", 0, 10, 32, 120, 8, kLabel},
-    {WC_ENTRYFIELD, "0", kColorField, 140, 32, 36, 8, kField},
+    {WC_STATIC, "Step in pels (1 to 64):", 0, 10, 40, 120, 8, kLabel},
+    {WC_ENTRYFIELD, "0", kStepField, 140, 40, 36, 8, kField | WS_GROUP},
+    {WC_STATIC, "Frames between colours:", 0, 10, 24, 120, 8, kLabel},
+    {WC_ENTRYFIELD, "0", kColorField, 140, 24, 36, 8, kField},
     {WC_BUTTON, "~OK", DID_OK, 30, 6, 55, 13, kPush | WS_GROUP | BS_DEFAULT},
     {WC_BUTTON, "~Cancel", DID_CANCEL, 100, 6, 55, 13, kPush},
 };
@@ -87,7 +87,7 @@ const DLGTEMPLATE kDialog = {
     0,
     0,
     186,
-    66,
+    64,
     WS_VISIBLE | WS_SAVEBITS,
     FCF_DLGBORDER | FCF_TITLEBAR,
     kDialogItems,

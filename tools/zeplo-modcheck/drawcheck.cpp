@@ -126,11 +126,13 @@ void CheckDrawing(Checker& c) {
             const std::string name = "draw " + std::to_string(size[0]) + "x" + std::to_string(size[1]);
             EnterCheck(name.c_str());
             if (stop) {
-                c.report().ok(name, "not drawn: drawing stopped on the status byte, as the host would stop");
+                c.report().ok(name, t.status
+                                        ? "not drawn: the status byte stopped drawing, as it stops the host"
+                                        : "not drawn: drawing stopped at the fault above");
                 continue;
             }
             s.activate(size[0], size[1]);
-            long activations = 1, outside = 0, outsideFrame = 0;
+            long activations = 1, outside = 0, outsideFrame = 0, drawn = 0;
             POINTL first{};
             bool firstFrame = true;
             for (long i = 0; i < frames && !stop; ++i) {
@@ -149,6 +151,7 @@ void CheckDrawing(Checker& c) {
                 WinReleasePS(hps);
                 s.pump();
                 ++t.calls;
+                ++drawn;
                 firstFrame = cleared != Clock::time_point{};
                 if (firstFrame) {
                     ++t.interrupted;
@@ -178,7 +181,7 @@ void CheckDrawing(Checker& c) {
                                           std::to_string(outsideFrame) + " (the first at " +
                                           std::to_string(first.x) + "," + std::to_string(first.y) + ")");
             else
-                c.report().ok(name, std::to_string(frames) + " frames in " + std::to_string(activations) +
+                c.report().ok(name, std::to_string(drawn) + " frames in " + std::to_string(activations) +
                                         " activation(s), nothing drawn outside the window");
         }
     }
