@@ -34,11 +34,11 @@ void BindZeploEntries(Lookup lookup, ZeploEntries* e) {
 // The first of the five entries a saver run calls that is missing (the
 // configuration entry is asked for only when withConfig), or null.
 inline const char* MissingZeploEntry(const ZeploEntries& e, bool withConfig) {
-    return !e.draw                    ? ZEPLO_EXPORT_DRAW
-           : !e.queryName             ? ZEPLO_EXPORT_NAME
-           : !e.queryErase            ? ZEPLO_EXPORT_ERASE
-           : !e.init                  ? ZEPLO_EXPORT_INIT
-           : !e.term                  ? ZEPLO_EXPORT_TERM
+    return !e.draw                   ? ZEPLO_EXPORT_DRAW
+           : !e.queryName            ? ZEPLO_EXPORT_NAME
+           : !e.queryErase           ? ZEPLO_EXPORT_ERASE
+           : !e.init                 ? ZEPLO_EXPORT_INIT
+           : !e.term                 ? ZEPLO_EXPORT_TERM
            : withConfig && !e.config ? ZEPLO_EXPORT_CONFIG
-                                      : nullptr;
+                                     : nullptr;
 }
