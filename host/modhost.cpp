@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "hoststate.h"
+#include "stuckdraw.h"
 
 ModuleEntries EntryTable;
 
@@ -43,8 +44,10 @@ void CallModuleTerm(HWND hwnd) {
 
 void CallModuleDraw(HPS hps, HWND hwnd, HMODULE hmod, USHORT drawFlags) {
     // The two bytes are host-owned and read or written by other threads too.
-    if (EntryTable.draw)
-        EntryTable.draw(g_hab, hps, hwnd, IdleFlag.raw(), DrawStatus.raw(), hmod, drawFlags);
+    if (!EntryTable.draw) return;
+    DrawCallBegins();
+    EntryTable.draw(g_hab, hps, hwnd, IdleFlag.raw(), DrawStatus.raw(), hmod, drawFlags);
+    DrawCallEnds();
 }
 
 PCSZ CallModuleQueryName() {

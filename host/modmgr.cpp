@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -21,8 +22,9 @@ constexpr const char* kCantLoad = "Can not load selected DLL:";
 constexpr const char* kCantInstall = "Can not install selected DLL:";
 constexpr const char* kNotInLibpath = "DLL is not in LIBPATH.";
 constexpr const char* kNotGraphics = "DLL is not Zeplo! graphics DLL.";
+constexpr USHORT kAlreadyInstalled = 5;  // the code that box has always shown
 
-// The picker's first text, and the request that carries it.
+// The picker's first text; the request points at it on the way in.
 char g_pickerFile[160] = {};
 
 void FillList(HWND dlg) {
@@ -42,7 +44,8 @@ bool IsInstalled(const std::string& name) {
 // that cannot be built ends the program, settings unsaved.
 void ReplaceList(HWND dlg, const char* added, int drop) {
     const USHORT count = USHORT(added ? ModuleCount + 1 : ModuleCount - 1);
-    char* block = new (std::nothrow) char[size_t(ModuleCount + 1) * kModuleSlotSize];
+    std::unique_ptr<char[]> owner(new (std::nothrow) char[size_t(ModuleCount + 1) * kModuleSlotSize]);
+    char* block = owner.get();
     if (!block) {
         ReportError(dlg, "Out of memory.", "Zeplo! fatal error:", 4);
         EndProgram(4);
@@ -55,7 +58,6 @@ void ReplaceList(HWND dlg, const char* added, int drop) {
         std::strncpy(block + kModuleSlotSize * at, added, kModuleSlotSize - 1);
     }
     ReplaceModuleList(block, count);
-    delete[] block;
     g_moduleListEdited = true;
 }
 
@@ -148,8 +150,8 @@ USHORT Check(HWND dlg, const std::string& chosen, const std::string& name) {
         return rc;
     }
     if (IsInstalled(name)) {
-        ReportError(dlg, "DLL is already installed.", kCantInstall, ERROR_ACCESS_DENIED);
-        return ERROR_ACCESS_DENIED;
+        ReportError(dlg, "DLL is already installed.", kCantInstall, kAlreadyInstalled);
+        return kAlreadyInstalled;
     }
     return 0;
 }

@@ -107,7 +107,9 @@ void LoadSettings() {
     SelectedModule = list.newIndex[selected - 1] ? list.newIndex[selected - 1] : 1;
 }
 
-void SaveSettings() {
+namespace {
+
+void WriteSettingsKeys() {
     BYTE b[4];
     WriteKey("ACTIVATECORNER", &ActivateCorner, 1);
     WriteKey("NEVERCORNER", &NeverCorner, 1);
@@ -125,4 +127,19 @@ void SaveSettings() {
     if (ModuleCount != 0) WriteKey("ZEPLODLLS", ModuleList, ULONG(ModuleCount) * kModuleSlotSize);
     ToLE16(SelectedModule, b);
     WriteKey("SELECTEDDLL", b, 2);
+}
+
+}  // namespace
+
+// All keys in one commit: a kill during shutdown leaves the old settings or
+// the new ones, never a mix.
+void SaveSettings() {
+    ZpmPrfBeginBatch(HINI_USERPROFILE);
+    WriteSettingsKeys();
+    if (!ZpmPrfCommitBatch(HINI_USERPROFILE)) std::fprintf(stderr, "zeplo: the settings were not saved\n");
+}
+
+bool ProfileReadable() {
+    ULONG size = 0;
+    return PrfQueryProfileSize(HINI_USERPROFILE, nullptr, nullptr, &size) != FALSE;
 }

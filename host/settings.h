@@ -15,7 +15,10 @@ inline constexpr ULONG MO_RANDOM = 0x04;
 inline constexpr ULONG MO_RUNEVERY = 0x08;
 
 void LoadSettings();
+// Says on stderr when the settings could not be stored.
 void SaveSettings();
+// False when the profile exists but cannot be read (as opposed to empty).
+bool ProfileReadable();
 
 // Sets HostOptions/DrawFlags bits from a stored value (only sets bits).
 void MapOptionsIn(ULONG options);

@@ -1,8 +1,10 @@
 // signals.cpp — SIGTERM, SIGINT and SIGHUP become a close request.  The
 // handler only writes the signal's number into a pipe (async-signal-safe);
 // a small thread reads it and posts WM_CLOSE to the saver window, waiting
-// for the window if the signal came before it existed.  A second signal
-// while the first is being served ends the process the usual way.  Handlers
+// for the window if the signal came before it existed, and sees that a
+// module stuck in its draw call cannot hold the request up (stuckdraw.h).
+// A second signal while the first is being served ends the process the
+// usual way.  Handlers
 // rather than a blocked mask, so that a program started at activation does
 // not inherit blocked signals.
 #include "signals.h"
@@ -17,6 +19,7 @@
 #include <thread>
 
 #include "hoststate.h"
+#include "stuckdraw.h"
 
 namespace {
 
@@ -50,6 +53,7 @@ void ServeSignals() {
     g_signalled = true;
     while (g_hwndSaver == 0) usleep(10000);
     while (!WinPostMsg(g_hwndSaver, WM_CLOSE, MPVOID, MPVOID)) usleep(10000);
+    WaitForCloseToBeTaken();
 }
 
 }  // namespace

@@ -38,10 +38,17 @@ void CreateSaverWindow() {
 }
 
 // A second copy stops here: the semaphore is the host's "I am running".
+// Any other failure ends the start too: without the semaphore no input
+// would ever reach the watcher, and the saver could not be woken.
 void CreateInputSemaphore() {
-    if (DosCreateSem(CSEM_PUBLIC, &g_hsemInput, kInputSemName) == ERROR_ALREADY_EXISTS) {
+    USHORT rc = DosCreateSem(CSEM_PUBLIC, &g_hsemInput, kInputSemName);
+    if (rc == ERROR_ALREADY_EXISTS) {
         ReportError(g_hwndSaver, "Zeplo! is already running.", "Zeplo has detected an error:", ERROR_ALREADY_EXISTS);
         EndProgram(1);
+    }
+    if (rc != NO_ERROR) {
+        ReportError(g_hwndSaver, "Zeplo! can not create its input semaphore.", kFatalCaption, rc);
+        EndProgram(rc);
     }
     DosSemSet(g_hsemInput);
 }
@@ -69,7 +76,10 @@ void ShowMainDialog() {
 
 void CheckModulesInstalled() {
     if (ModuleCount == 0 && !(HostOptions & HO_NORUN)) {
-        ReportError(g_hwndSaver, "Please configure Zeplo! before running.", kFatalCaption, 1);
+        // An unreadable profile is not an unconfigured one: the platform
+        // has said why on stderr.
+        const char* text = ProfileReadable() ? "Please configure Zeplo! before running." : "Can not read the profile.";
+        ReportError(g_hwndSaver, text, kFatalCaption, 1);
         HostOptions = BYTE(HostOptions | HO_NORUN);
     }
 }

@@ -11,6 +11,9 @@ using PFNQUERYALGERASE = USHORT (*)(USHORT);
 
 constexpr int kNameSlot = 40;
 constexpr USHORT kReset = 0x0001;
+/* Breakdown takes the screen's picture apart, though the library's erase
+ * flag for it is 1: on a black window it would show nothing. */
+constexpr USHORT kBreakdown = 15;
 
 struct Library {
     HMODULE hmod = 0;
@@ -65,7 +68,7 @@ USHORT AlgorithmCount() { return lib.count; }
 
 const char* AlgorithmName(USHORT n) { return n < lib.count ? lib.names + kNameSlot * n : ""; }
 
-bool ErasesFirst(USHORT n) { return n >= lib.count || lib.queryErase(n) != 0; }
+bool ErasesFirst(USHORT n) { return n >= lib.count || (n != kBreakdown && lib.queryErase(n) != 0); }
 
 VOID DrawStep(HAB hab, HPS hps, HWND hwnd, USHORT algorithm, LONG param, PBYTE idle, bool reset) {
     if (lib.draw) lib.draw(hab, hps, TopLevel(hwnd), LONG(algorithm), param, idle, reset ? kReset : 0);

@@ -238,7 +238,8 @@ PM_API VOID ZEPLODRAWPROC(HAB hab, HPS hps, HWND hwnd, PBYTE, PBYTE pDrawStatus,
     currentSlot = Rand() % kSlots;
     BitmapSlot& slot = slots[currentSlot];
     // Loaded on the frame its slot is first picked, whether or not that
-    // frame shows a picture; after a failure nothing is tried again.
+    // frame shows a picture; after a failure nothing is tried again
+    // until the next rebuild.
     if (!slot.hbm && !_load_error) LoadSlot(hab, slot, _bitmapID[currentSlot], hmod, pDrawStatus);
     // After a failure nothing at all is drawn until the next rebuild, not
     // even the clear of a picture frame.

@@ -33,6 +33,10 @@ HWND DefaultButton(HWND dlg) {
 
 void Click(HWND ctl) { WinSendMsg(ctl, BM_CLICK, MPFROMSHORT(FALSE), MPVOID); }
 
+void FocusFirstTabStop(HWND dlg) {
+    if (HWND f = NextTabStop(dlg, 0, TabDir::Next)) WinSetFocus(HWND_DESKTOP, f);
+}
+
 // Focus and, for automatic radio buttons, the check move together.
 void FocusControl(HWND ctl, bool byArrow) {
     WinSetFocus(HWND_DESKTOP, ctl);
@@ -183,9 +187,15 @@ extern "C" PM_API MRESULT WinDefDlgProc(HWND hwndDlg, USHORT msg, MPARAM mp1, MP
         case WM_SETFOCUS:
             // Typed keys belong to a control, not to the frame (where letters
             // would act as mnemonics); a keyboard move keeps them itself.
-            if (SHORT1FROMMP(mp2) && !IsTracking(hwndDlg)) {
-                if (HWND f = NextTabStop(hwndDlg, 0, TabDir::Next)) WinSetFocus(HWND_DESKTOP, f);
-            }
+            // Posted, so that the clicks a starting dialog posts to its radio
+            // buttons come first and the focus lands on the checked one.
+            if (SHORT1FROMMP(mp2) && !IsTracking(hwndDlg) &&
+                !WinPostMsg(hwndDlg, ZM_FOCUSFIRST, MPVOID, MPVOID))
+                FocusFirstTabStop(hwndDlg);
+            return MRFROMSHORT(0);
+        case ZM_FOCUSFIRST:
+            if (WinQueryFocus(HWND_DESKTOP, FALSE) == hwndDlg && !IsTracking(hwndDlg))
+                FocusFirstTabStop(hwndDlg);
             return MRFROMSHORT(0);
         case WM_BUTTON1DOWN:
             BeginMouseTrack(hwndDlg, MousePos(mp1));

@@ -39,6 +39,7 @@ void RegisterDialogClasses();
 // Private messages between the system controls.
 inline constexpr USHORT ZM_COMBOLISTCLICK = 0x017A;  // list box: a click release confirms (mp1 TRUE)
 inline constexpr USHORT ZM_SHOWSYSMENU = 0x017B;     // system menu: open its popup
+inline constexpr USHORT ZM_FOCUSFIRST = 0x017C;      // dialog: hand its own focus to the first tab stop
 
 // SS_ICON text naming a built-in icon ("#n").
 inline constexpr USHORT kIconHand = 1;

@@ -154,7 +154,7 @@ bool KeyboardMessage(Track& t, USHORT msg, MPARAM mp1, MPARAM mp2) {
     }
 }
 
-bool MouseMessage(Track& t, USHORT msg, MPARAM mp1) {
+bool MouseMessage(Track& t, USHORT msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case WM_MOUSEMOVE: {
             SWP now{};
@@ -167,6 +167,12 @@ bool MouseMessage(Track& t, USHORT msg, MPARAM mp1) {
         }
         case WM_BUTTON1UP:
             End(true);
+            return true;
+        case WM_CHAR:
+            // Esc during a drag puts the frame back; other keys wait.
+            if (!(SHORT1FROMMP(mp1) & KC_KEYUP) && (SHORT1FROMMP(mp1) & KC_VIRTUALKEY) &&
+                SHORT2FROMMP(mp2) == VK_ESC)
+                End(false);
             return true;
         default:
             return false;
@@ -211,7 +217,8 @@ bool IsTracking(HWND frame) { return frame && g_track.frame == frame; }
 
 bool TrackMessage(HWND frame, USHORT msg, MPARAM mp1, MPARAM mp2, MRESULT* result) {
     if (!IsTracking(frame)) return false;
-    bool took = g_track.keyboard ? KeyboardMessage(g_track, msg, mp1, mp2) : MouseMessage(g_track, msg, mp1);
+    bool took =
+        g_track.keyboard ? KeyboardMessage(g_track, msg, mp1, mp2) : MouseMessage(g_track, msg, mp1, mp2);
     if (took && result) *result = MRFROMSHORT(TRUE);
     return took;
 }

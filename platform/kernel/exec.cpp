@@ -1,9 +1,9 @@
 // exec.cpp — DosExecPgm: starting a program, never through a shell.
 //
 // The program name is a Linux path ("/usr/bin/xlock"), a drive path
-// ("C:\BIN\PROG", mapped by paths.h) or a bare name, looked for in the
-// current directory and then in PATH.  Nothing in the name or the
-// arguments is interpreted: the file is exec'd directly.  pszArgs and
+// ("C:\BIN\PROG", mapped by paths.h) or a bare name, looked for in PATH
+// only (never in the current directory unless PATH names it).  Nothing in
+// the name or the arguments is interpreted: the file is exec'd directly.  pszArgs and
 // pszEnv are lists of NUL-terminated strings ending with an empty one; each
 // string of pszArgs is one argument (the first is the program's argv[0]);
 // without pszArgs argv[0] is the name as given.  pszEnv NULL passes our own
@@ -85,11 +85,8 @@ USHORT CodeFor(int err) {
 USHORT Resolve(const std::string& name, std::string* path) {
     if (name.empty()) return ERROR_FILE_NOT_FOUND;
     if (name.find_first_of("/\\:") == std::string::npos) {
-        std::vector<std::string> dirs{"."};
-        if (const char* env = std::getenv("PATH")) {
-            std::vector<std::string> path = SplitSearchPath(env);
-            dirs.insert(dirs.end(), path.begin(), path.end());
-        }
+        std::vector<std::string> dirs;
+        if (const char* env = std::getenv("PATH")) dirs = SplitSearchPath(env);
         for (const auto& d : dirs) {
             std::string cand = d + "/" + name;
             struct stat st;

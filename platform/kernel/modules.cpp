@@ -2,8 +2,9 @@
 //
 // A module is an ordinary ELF shared object under the system's own file
 // name, NAME.DLL.  A bare name is searched for in LIBPATH (colon-separated;
-// unset or empty: the program's ../lib/zeplo, then the current directory),
-// the file name matched without regard to case.  A name with "/", "\" or ":"
+// unset or empty: the program's own ../lib/zeplo only — code is never taken
+// from the current directory unless LIBPATH names it), the file name
+// matched without regard to case.  A name with "/", "\" or ":"
 // is a path (a Linux path, or a drive path mapped by paths.h).  Loading the
 // same file again gives the same handle and counts a reference.
 #include "kernel/modules.h"
@@ -77,7 +78,7 @@ std::optional<std::string> FindInDir(const std::string& dir, const std::string& 
 
 std::vector<std::string> LibPath() {
     if (const char* env = std::getenv("LIBPATH"); env && *env) return SplitSearchPath(env);
-    return {ProgramDir() + "/../lib/zeplo", "."};
+    return {ProgramDir() + "/../lib/zeplo"};
 }
 
 // Finds the file a module name stands for; the platform's code otherwise.

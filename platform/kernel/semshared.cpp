@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/process.h"
 #include "pm/dos.h"
 
 namespace zpm {
@@ -81,16 +82,7 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 // A zombie counts as gone: its files are closed or being closed.
 bool ProcessAlive(pid_t pid) {
     if (pid <= 0 || pid == getpid()) return true;  // unknown: assume the worst
-    if (kill(pid, 0) != 0 && errno == ESRCH) return false;
-    char path[64], buf[512];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-    FILE* f = std::fopen(path, "re");
-    if (!f) return false;
-    size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-    std::fclose(f);
-    buf[n] = '\0';
-    const char* paren = std::strrchr(buf, ')');
-    return !(paren && paren[1] == ' ' && (paren[2] == 'Z' || paren[2] == 'X'));
+    return ProcessStartTime(pid).has_value();
 }
 
 // The creator recorded in the file, 0 when it cannot be read.

@@ -60,11 +60,14 @@ IniFile IniFile::Parse(std::string_view text, std::vector<DamagedLine>* damaged)
             line.kind = IniLine::Kind::Section;
             line.name = std::string(t.substr(1, t.size() - 2));
             inSection = true;
-        } else if (size_t eq = t.find('='); eq != std::string_view::npos && eq > 0 && inSection) {
+        } else if (size_t eq = t.find('='); eq != std::string_view::npos && inSection) {
+            // The key as it would be written back: a key that trims to
+            // nothing (or keeps a line break) could not be read again.
+            std::string_view key = Trim(t.substr(0, eq));
             Bytes value;
-            if (DecodeHex(Trim(t.substr(eq + 1)), &value)) {
+            if (ValidKey(key) && DecodeHex(Trim(t.substr(eq + 1)), &value)) {
                 line.kind = IniLine::Kind::Record;
-                line.name = std::string(Trim(t.substr(0, eq)));
+                line.name = std::string(key);
                 line.value = std::move(value);
             } else {
                 bad = true;

@@ -43,6 +43,17 @@ std::optional<Bytes> Lookup(PCSZ app, PCSZ key) {
     return *v;
 }
 
+using Edit = std::function<void(IniFile&)>;
+thread_local std::optional<std::vector<Edit>> t_batch;
+
+bool Apply(Edit edit) {
+    if (t_batch) {
+        t_batch->push_back(std::move(edit));
+        return true;
+    }
+    return ChangeProfile(edit);
+}
+
 }  // namespace
 }  // namespace zpm
 
@@ -75,15 +86,37 @@ BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData,
     if (!IsUserProfile(hini) || !pszApp || !IniFile::ValidApp(pszApp)) return FALSE;
     if (pszKey && !IniFile::ValidKey(pszKey)) return FALSE;
     if (pszKey && pData && cbData > 0x7FFFFFFFu) return FALSE;
-    bool ok = ChangeProfile([&](IniFile& f) {
-        if (!pszKey) {
-            f.DeleteApp(pszApp);
-        } else if (!pData) {
-            f.DeleteKey(pszApp, pszKey);
+    std::string app = pszApp;
+    std::optional<std::string> key;
+    if (pszKey) key = pszKey;
+    std::optional<Bytes> data;
+    if (pszKey && pData) {
+        const auto* p = static_cast<const uint8_t*>(pData);
+        data = Bytes(p, p + cbData);
+    }
+    bool ok = Apply([app = std::move(app), key = std::move(key), data = std::move(data)](IniFile& f) {
+        if (!key) {
+            f.DeleteApp(app);
+        } else if (!data) {
+            f.DeleteKey(app, *key);
         } else {
-            const auto* p = static_cast<const uint8_t*>(pData);
-            f.Set(pszApp, pszKey, Bytes(p, p + cbData));
+            f.Set(app, *key, *data);
         }
+    });
+    return ok ? TRUE : FALSE;
+}
+
+void ZpmPrfBeginBatch(HINI hini) {
+    if (IsUserProfile(hini)) t_batch.emplace();
+}
+
+BOOL ZpmPrfCommitBatch(HINI hini) {
+    if (!IsUserProfile(hini) || !t_batch) return FALSE;
+    std::vector<Edit> edits = std::move(*t_batch);
+    t_batch.reset();
+    if (edits.empty()) return TRUE;
+    bool ok = ChangeProfile([&](IniFile& f) {
+        for (const Edit& e : edits) e(f);
     });
     return ok ? TRUE : FALSE;
 }

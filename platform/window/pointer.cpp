@@ -1,20 +1,32 @@
 // pointer.cpp — the pointer hide level and the system values.
 //
-// The level is one 32-bit word in shared memory per user
-// ("/zeplo-<uid>-pointer" under /dev/shm, mode 0600; ZPM_POINTER_SHM names
-// another, for tests), so any process — ptrfind among them — sees and
-// changes the same level.  Changes are atomic; a watcher thread sleeps on
-// the word (futex) and tells the driver to show the pointer at level 0 and
-// hide it above, whichever process changed it.  If the shared word cannot be
-// used safely the level stays private to this process, with a message.
+// The level is shared by every process of the user ("/zeplo-<uid>-pointer"
+// under /dev/shm, mode 0600; ZPM_POINTER_SHM names another, for tests), so
+// any process — ptrfind among them — sees and changes the same level.  It
+// is made of per-process holds: a slot per process (pid and start time)
+// with the hides that process has not undone.  The level is their sum, so
+// a process that dies (killed, crashed) cannot leave the pointer hidden for
+// the next one: its hold is dropped by the next process that opens the
+// level.  A show from a process without a hold of its own (ptrfind) undoes
+// another process's hide.  Slots change by atomic operations only, so the
+// calls are safe in a forked child too; a watcher thread sleeps on a
+// generation word (futex) and tells the driver to show the pointer at
+// level 0 and hide it above, whichever process changed it.  The first word
+// of the segment is the sum as last published.  The segment is removed
+// when the last process that used it ends in order.  If the shared level
+// cannot be used safely it stays private to this process, with a message.
+#include "window/pointer.h"
+
 #include <fcntl.h>
 #include <linux/futex.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,14 +34,32 @@
 #include <string>
 #include <thread>
 
+#include "core/process.h"
 #include "drivers/driver.h"
 #include "window/internal.h"
-#include "window/pointer.h"
 
 namespace zpm::win {
 namespace {
 
-std::atomic<int32_t> g_privateLevel{0};
+constexpr uint32_t kMagic = 0x5250505au;  // "ZPPR"
+constexpr int kHolds = 126;
+
+struct Hold {
+    std::atomic<int32_t> pid;  // 0: free
+    std::atomic<int32_t> count;
+    std::atomic<uint64_t> start;  // 0 until the owner has written it
+};
+
+struct SharedLevel {
+    std::atomic<int32_t> published;    // the sum, for plain readers of the file
+    std::atomic<uint32_t> generation;  // bumped on every change; the futex word
+    uint32_t magic;
+    uint32_t reserved;
+    Hold holds[kHolds];
+};
+static_assert(sizeof(SharedLevel) <= 4096);
+
+SharedLevel g_private{};
 
 std::string LevelName() {
     if (const char* n = std::getenv("ZPM_POINTER_SHM")) {
@@ -40,38 +70,167 @@ std::string LevelName() {
     return "/zeplo-" + std::to_string(geteuid()) + "-pointer";
 }
 
-std::atomic<int32_t>* OpenShared() {
-    std::string name = LevelName();
-    int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        std::fprintf(stderr, "zeplo: cannot open the pointer level \"%s\": %s\n", name.c_str(), std::strerror(errno));
-        return nullptr;
-    }
-    struct stat st{};
-    bool ok = fstat(fd, &st) == 0 && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
-    if (!ok) {
-        std::fprintf(stderr, "zeplo: the pointer level \"%s\" is not this user's alone; keeping it private\n",
-                     name.c_str());
-        close(fd);
-        return nullptr;
-    }
-    if (st.st_size < off_t(sizeof(int32_t)) && ftruncate(fd, sizeof(int32_t)) != 0) {
-        close(fd);
-        return nullptr;
-    }
-    void* p = mmap(nullptr, sizeof(int32_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    close(fd);
-    if (p == MAP_FAILED) return nullptr;
-    return static_cast<std::atomic<int32_t>*>(p);
+uint64_t OwnStart() { return ProcessStartTime(getpid()).value_or(1); }
+
+// A hold whose process is gone (or whose pid now names another process).
+bool Stale(const Hold& h) {
+    pid_t pid = h.pid.load();
+    if (pid == 0 || pid == getpid()) return false;
+    uint64_t start = h.start.load();
+    auto now = ProcessStartTime(pid);
+    return !now || (start != 0 && *now != start);
 }
 
-std::atomic<int32_t>& Level() {
-    static std::atomic<int32_t>* shared = OpenShared();
-    return shared ? *shared : g_privateLevel;
+// The level: the holds of live processes.
+int32_t Sum(SharedLevel& s) {
+    int32_t sum = 0;
+    for (const Hold& h : s.holds) {
+        int32_t c = h.count.load();
+        if (c > 0 && h.pid.load() != 0 && !Stale(h)) sum += c;
+    }
+    return sum;
 }
 
-long Futex(std::atomic<int32_t>* word, int op, int32_t val) {
-    return syscall(SYS_futex, reinterpret_cast<int32_t*>(word), op, val, nullptr, nullptr, 0);
+void Publish(SharedLevel& s) {
+    s.published.store(Sum(s));
+    s.generation.fetch_add(1);
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&s.generation), FUTEX_WAKE, 0x7fffffff, nullptr, nullptr,
+            0);
+}
+
+// Drops the holds of processes that are gone.
+void Sweep(SharedLevel& s) {
+    bool changed = false;
+    for (Hold& h : s.holds) {
+        pid_t pid = h.pid.load();
+        if (pid == 0 || !Stale(h)) continue;
+        h.count.store(0);
+        changed = h.pid.compare_exchange_strong(pid, 0) || changed;
+    }
+    if (changed) Publish(s);
+}
+
+// This process's hold, claimed on first use; nullptr when every slot is
+// taken.  Remembered per pid, so a forked child claims its own.
+Hold* OwnHold(SharedLevel& s) {
+    static std::atomic<pid_t> cachedPid{0};
+    static std::atomic<Hold*> cached{nullptr};
+    const pid_t me = getpid();
+    if (cachedPid.load() == me) return cached.load();
+    Hold* found = nullptr;
+    for (Hold& h : s.holds) {
+        pid_t expected = 0;
+        if (h.pid.compare_exchange_strong(expected, me)) {
+            h.count.store(0);
+            h.start.store(OwnStart());
+            found = &h;
+            break;
+        }
+    }
+    cached.store(found);
+    cachedPid.store(me);
+    return found;
+}
+
+struct Shared {
+    SharedLevel* level = nullptr;
+    int fd = -1;  // kept open: its lock serialises opening against removal
+    std::string name;
+};
+
+Shared& TheShared() {
+    static Shared s;
+    return s;
+}
+
+// At an orderly end: our hold goes, and with the last user the segment.
+void LeaveShared() {
+    Shared& sh = TheShared();
+    if (!sh.level || sh.fd < 0) return;
+    flock(sh.fd, LOCK_EX);
+    const pid_t me = getpid();
+    bool others = false;
+    for (Hold& h : sh.level->holds) {
+        pid_t pid = h.pid.load();
+        if (pid == me) {
+            h.count.store(0);
+            h.pid.compare_exchange_strong(pid, 0);
+        } else if (pid != 0 && !Stale(h)) {
+            others = true;
+        }
+    }
+    Publish(*sh.level);
+    if (!others) shm_unlink(sh.name.c_str());
+    flock(sh.fd, LOCK_UN);
+}
+
+SharedLevel* OpenShared() {
+    Shared& sh = TheShared();
+    sh.name = LevelName();
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd = shm_open(sh.name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            std::fprintf(stderr, "zeplo: cannot open the pointer level \"%s\": %s\n", sh.name.c_str(),
+                         std::strerror(errno));
+            return nullptr;
+        }
+        struct stat st {};
+        bool ok = fstat(fd, &st) == 0 && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
+        if (!ok) {
+            std::fprintf(stderr,
+                         "zeplo: the pointer level \"%s\" is not this user's alone; keeping it private\n",
+                         sh.name.c_str());
+            close(fd);
+            return nullptr;
+        }
+        while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        // Removed by its last user while we waited: open the new one.
+        if (fstat(fd, &st) != 0 || st.st_nlink == 0) {
+            close(fd);
+            continue;
+        }
+        if (st.st_size < off_t(sizeof(SharedLevel)) && ftruncate(fd, sizeof(SharedLevel)) != 0) {
+            close(fd);
+            return nullptr;
+        }
+        void* p = mmap(nullptr, sizeof(SharedLevel), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (p == MAP_FAILED) {
+            close(fd);
+            return nullptr;
+        }
+        auto* s = static_cast<SharedLevel*>(p);
+        if (s->magic != kMagic) {  // new, or left by an older layout
+            std::memset(static_cast<void*>(s), 0, sizeof(SharedLevel));
+            s->magic = kMagic;
+        }
+        OwnHold(*s);
+        Sweep(*s);
+        Publish(*s);
+        flock(fd, LOCK_UN);
+        sh.fd = fd;
+        sh.level = s;
+        std::atexit(LeaveShared);
+        return s;
+    }
+    return nullptr;
+}
+
+SharedLevel& Level() {
+    static SharedLevel* shared = OpenShared();
+    return shared ? *shared : g_private;
+}
+
+// Takes one hide back: our own first, else another live process's.
+void UndoOneHide(SharedLevel& s) {
+    Hold* own = OwnHold(s);
+    for (int32_t c = own ? own->count.load() : 0; c > 0;)
+        if (own->count.compare_exchange_weak(c, c - 1)) return;
+    for (Hold& h : s.holds) {
+        if (&h == own || h.pid.load() == 0 || Stale(h)) continue;
+        for (int32_t c = h.count.load(); c > 0;)
+            if (h.count.compare_exchange_weak(c, c - 1)) return;
+    }
 }
 
 std::mutex g_applyMutex;
@@ -86,21 +245,22 @@ void Apply(int32_t level) {
 }
 
 void WatcherMain() {
-    std::atomic<int32_t>& w = Level();
+    SharedLevel& s = Level();
     for (;;) {
-        int32_t v = w.load();
-        Apply(v);
-        Futex(&w, FUTEX_WAIT, v);  // returns at once if it changed meanwhile
+        uint32_t gen = s.generation.load();
+        Apply(Sum(s));
+        // Returns at once if it changed meanwhile; a process that dies
+        // tells nobody, so look again now and then.
+        timespec recheck{1, 0};
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&s.generation), FUTEX_WAIT, gen, &recheck, nullptr, 0);
     }
 }
 
 }  // namespace
 
-int32_t PointerLevel() { return Level().load(); }
+int32_t PointerLevel() { return Sum(Level()); }
 
-void StartPointerWatcher() {
-    std::thread(WatcherMain).detach();
-}
+void StartPointerWatcher() { std::thread(WatcherMain).detach(); }
 
 }  // namespace zpm::win
 
@@ -109,38 +269,53 @@ using namespace zpm::win;
 
 extern "C" {
 
-// Touches only the shared word, so it is safe in a forked child too.
 PM_API BOOL WinShowPointer(HWND, BOOL fShow) {
-    std::atomic<int32_t>& w = Level();
-    int32_t v = w.load();
-    int32_t next;
-    do {
-        next = fShow ? (v > 0 ? v - 1 : 0) : (v < 0x7fffffff ? v + 1 : v);
-    } while (!w.compare_exchange_weak(v, next));
-    Futex(&w, FUTEX_WAKE, 0x7fffffff);
+    SharedLevel& s = Level();
+    Sweep(s);
+    if (fShow) {
+        UndoOneHide(s);
+    } else if (Hold* own = OwnHold(s)) {
+        for (int32_t c = own->count.load(); c < 0x7fff && !own->count.compare_exchange_weak(c, c + 1);) {
+        }
+    }
+    Publish(s);
     return TRUE;
 }
 
 PM_API LONG WinQuerySysValue(HWND, SHORT iSysValue) {
     switch (iSysValue) {
-    case SV_POINTERLEVEL: return PointerLevel();
-    case SV_CXSCREEN: return TheDriver().screenWidth();
-    case SV_CYSCREEN: return TheDriver().screenHeight();
-    case SV_SWAPBUTTON: return 0;
-    case SV_DBLCLKTIME: return kDoubleClickMs;
-    case SV_CXDBLCLK: return kDoubleClickDistance;
-    case SV_CYDBLCLK: return kDoubleClickDistance;
-    case SV_CXSIZEBORDER:
-    case SV_CYSIZEBORDER: return 4;
-    case SV_CXDLGFRAME:
-    case SV_CYDLGFRAME: return 3;
-    case SV_CURSORRATE: return 500;
-    case SV_CXVSCROLL:
-    case SV_CYHSCROLL: return 16;
-    case SV_CYTITLEBAR: return 20;
-    case SV_CXICON:
-    case SV_CYICON: return 32;
-    default: return 0;
+        case SV_POINTERLEVEL:
+            return PointerLevel();
+        case SV_CXSCREEN:
+            return TheDriver().screenWidth();
+        case SV_CYSCREEN:
+            return TheDriver().screenHeight();
+        case SV_SWAPBUTTON:
+            return 0;
+        case SV_DBLCLKTIME:
+            return kDoubleClickMs;
+        case SV_CXDBLCLK:
+            return kDoubleClickDistance;
+        case SV_CYDBLCLK:
+            return kDoubleClickDistance;
+        case SV_CXSIZEBORDER:
+        case SV_CYSIZEBORDER:
+            return 4;
+        case SV_CXDLGFRAME:
+        case SV_CYDLGFRAME:
+            return 3;
+        case SV_CURSORRATE:
+            return 500;
+        case SV_CXVSCROLL:
+        case SV_CYHSCROLL:
+            return 16;
+        case SV_CYTITLEBAR:
+            return 20;
+        case SV_CXICON:
+        case SV_CYICON:
+            return 32;
+        default:
+            return 0;
     }
 }
 

@@ -78,15 +78,15 @@ INSTANTIATE_TEST_SUITE_P(
                       WatchCase{"limit 1, two time-outs", 1, Timeouts(2), 1, 2},
                       WatchCase{"limit 1, one time-out then input", 1, Timeouts(1, {kInput}), 1, 2}));
 
-TEST(Watcher, FailedWaitStillTakesATick) {
+TEST(Watcher, FailedWaitTakesATickButIsNoIdleTime) {
     // A semaphore that is gone makes every wait fail at once; the cycle must
-    // not rush through the limit.
+    // neither spin nor count it: input could not have reached it.
     ScriptedSem sem;
     sem.results.assign(10, ERROR_INVALID_HANDLE);
     Shared<ULONG> limit = 3;
     EXPECT_EQ(activation::WatchCycle(limit, sem.Io()), 1);
-    EXPECT_EQ(sem.waits, 4u);
-    EXPECT_EQ(sem.slept, 4u * 40u);
+    EXPECT_EQ(sem.waits, 10u + 4u) << "only the time-outs after the failures count";
+    EXPECT_EQ(sem.slept, 10u * 40u);
 }
 
 TEST(Watcher, TimeoutsDoNotSleepOnTop) {

@@ -147,6 +147,33 @@ TEST(Classic, IdentityAndDefaults) {
     EXPECT_EQ(Stored(), Record(0xFFFF, 0)) << "Random, parameter 0";
 }
 
+// A record that is damaged (another size) gives the defaults; a number the
+// library does not have runs as Random.
+TEST(Classic, DamagedOrUnknownChoice) {
+    {
+        Scratch scratch;
+        Store({4, 0, 0});
+        Module m;
+        Saver s(200, 100);
+        EXPECT_EQ(m.Init(s.client), FALSE);
+        m.Term(s.client);
+        EXPECT_EQ(Stored(), Record(0xFFFF, 0));
+    }
+    Scratch scratch;
+    Store(Record(27, 9));
+    Module m;
+    Saver s(200, 100);
+    m.Init(s.client);
+    USHORT last = 0xFFFF;
+    for (int activation = 0; activation < 4; ++activation) {
+        m.Frame(s.client, DF_FIRSTFRAME);
+        EXPECT_LT(*m.current, 27);
+        EXPECT_NE(*m.current, last);
+        last = *m.current;
+    }
+    m.Term(s.client);
+}
+
 // A chosen algorithm starts at the activation, on a black window, with the
 // library's reset; later frames are steps of it.
 TEST(Classic, ChosenAlgorithmRunsAtTheNextActivation) {
@@ -176,7 +203,8 @@ TEST(Classic, ChosenAlgorithmRunsAtTheNextActivation) {
 // The fades work on the screen's picture: no black start, and the erase
 // query tells the host so.
 TEST(Classic, EraseFlagOfTheAlgorithmIsHonoured) {
-    for (const auto& [choice, erases] : {std::pair{9, false}, std::pair{10, false}, std::pair{0, true}}) {
+    for (const auto& [choice, erases] :
+         {std::pair{9, false}, std::pair{10, false}, std::pair{15, false}, std::pair{0, true}}) {
         SCOPED_TRACE(choice);
         Scratch scratch;
         Store(Record(USHORT(choice), 0));

@@ -1,6 +1,7 @@
 // dialog_test.cpp — dialogs driven by messages and by injected keys and
 // clicks: radio groups, the keyboard interface (Esc, Enter, Tab, arrows,
 // mnemonics), the modal loop and its owner, the dialog item helpers.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -352,6 +353,52 @@ TEST_F(Decorations, RadioMarkAndEntryTextKeepTheirMargins) {
     LONG ink = FirstInk(eo.x + 2, eo.x + es.cx - 3, eo.y + 2, eo.y + es.cy - 2, 0xFFFFFF);
     EXPECT_GE(ink - (eo.x + 2), 2);
     EXPECT_LT(ink, eo.x + es.cx / 2) << "the text is drawn";
+}
+
+TEST_F(Decorations, CentredHeadingsKeepTheirSpacesVisible) {
+    Modeless d(IDD_ALL, LoggingDlgProc);
+    HWND h = Item(d.hwnd, 401);  // a centred text
+    LONG space = 0;
+    {
+        HPS hps = WinGetPS(HWND_DESKTOP);
+        POINTL box[TXTBOX_COUNT] = {};
+        GpiQueryTextBox(hps, 1, " ", TXTBOX_COUNT, box);
+        space = box[TXTBOX_CONCAT].x - box[TXTBOX_TOPLEFT].x;
+        WinReleasePS(hps);
+    }
+    ASSERT_GT(space, 1);
+    struct Heading {
+        const char* text;
+        int spaces[2];  // the blanks in each of its two gaps
+    };
+    for (Heading c : {Heading{"** WARNING **", {1, 1}}, Heading{"**  ERROR **", {2, 1}}}) {
+        WinSetWindowText(h, c.text);
+        Pump();
+        SWP s = PosOf(h);
+        POINTL o{0, 0};
+        WinMapWindowPoints(h, HWND_DESKTOP, &o, 1);
+        // Columns with ink, then the runs of blank columns between the first and the last.
+        std::vector<bool> ink(size_t(s.cx), false);
+        for (LONG x = 0; x < s.cx; ++x)
+            for (LONG y = 0; y < s.cy && !ink[size_t(x)]; ++y)
+                ink[size_t(x)] = ScreenPel(o.x + x, o.y + y) != kFace;
+        auto first = std::find(ink.begin(), ink.end(), true) - ink.begin();
+        auto last = ink.rend() - std::find(ink.rbegin(), ink.rend(), true) - 1;
+        std::vector<LONG> gaps;
+        for (LONG x = LONG(first), run = 0; x <= last; ++x) {
+            if (!ink[size_t(x)]) {
+                ++run;
+            } else {
+                if (run > 2) gaps.push_back(run);  // letters stand at most two pels apart
+                run = 0;
+            }
+        }
+        ASSERT_EQ(gaps.size(), 2u) << c.text;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_GE(gaps[size_t(i)], c.spaces[i] * space - 1) << c.text << " gap " << i;
+        // Centred on its box, spaces and all.
+        EXPECT_LE(std::abs(LONG(first) - (s.cx - 1 - LONG(last))), 3) << c.text;
+    }
 }
 
 using Items = DialogTest;

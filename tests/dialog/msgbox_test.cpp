@@ -39,7 +39,8 @@ TEST_F(MessageBox, UnattendedReturnsTheDefaultButtonAndWritesOneLine) {
     }
     testing::internal::CaptureStderr();
     WinMessageBox(HWND_DESKTOP, 0, "The configuration dialog is not part of this build.", "Zeplo!", 1, MB_OK);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Zeplo!: The configuration dialog is not part of this build.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Zeplo!: The configuration dialog is not part of this build.\n");
     testing::internal::CaptureStderr();
     WinMessageBox(HWND_DESKTOP, 0, "two\nlines", nullptr, 1, MB_OK);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), ": two\nlines\n");
@@ -81,6 +82,38 @@ TEST_F(RealBox, MoveableWarningIsAnsweredWithEnter) {
         Key(VK_NEWLINE, '\r');
     });
     EXPECT_EQ(r, MBID_OK);
+}
+
+TEST_F(RealBox, MoveableBoxMovesByItsSystemMenuAndAFixedOneDoesNot) {
+    struct Case {
+        USHORT style;
+        LONG dx;
+    };
+    for (Case c : {Case{MB_OK | MB_MOVEABLE, 16}, Case{MB_OK, 0}}) {
+        LONG moved = -1;
+        bool openAfterMove = false;
+        USHORT r = Show("Invalid drive!!", "File list error!", c.style, [&] {
+            HWND box = ZpmTestTopDialog();
+            SWP a{};
+            WinQueryWindowPos(box, &a);
+            KeyWith(VK_ALT, VK_F7);
+            Key(VK_RIGHT);
+            Key(VK_RIGHT);
+            ZpmTestWaitIdle();
+            SWP b{};
+            WinQueryWindowPos(box, &b);
+            moved = b.x - a.x;
+            if (c.dx) {
+                Key(VK_NEWLINE, '\r');  // ends the move, not the box
+                ZpmTestWaitIdle();
+                openAfterMove = WinIsWindowVisible(box);
+            }
+            Key(VK_NEWLINE, '\r');
+        });
+        EXPECT_EQ(moved, c.dx) << c.style;
+        EXPECT_TRUE(!c.dx || openAfterMove) << c.style << ": Enter ended only the move";
+        EXPECT_EQ(r, MBID_OK) << c.style;
+    }
 }
 
 TEST_F(RealBox, YesNoIgnoresEscapeAndTakesTheMnemonic) {

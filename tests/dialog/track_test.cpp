@@ -219,6 +219,27 @@ INSTANTIATE_TEST_SUITE_P(
         DragCase{"dialog_border_does_not_size", IDD_LISTS, 1, 2, 1, 0, 25, 0, {0, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.what); });
 
+TEST_F(Track, EscapeDuringADragPutsTheFrameBack) {
+    Modeless d(IDD_SIZABLE, LoggingDlgProc);
+    SWP before = PosOf(d.hwnd);
+    POINTL grab{before.x + before.cx - 2, before.y + before.cy / 2};  // the right edge
+    ZpmTestInjectMotion(grab.x, grab.y);
+    ZpmTestInjectButton(1, TRUE);
+    Pump();
+    ZpmTestInjectMotion(grab.x + 40, grab.y);
+    Pump();
+    EXPECT_EQ(PosOf(d.hwnd).cx, before.cx + 40);
+    Key(VK_ESC, 0x1b);
+    Pump();
+    ExpectChange(before, d.hwnd, {0, 0, 0, 0}, "after Esc");
+    ZpmTestInjectMotion(grab.x + 80, grab.y);
+    ZpmTestInjectButton(1, FALSE);
+    Pump();
+    ExpectChange(before, d.hwnd, {0, 0, 0, 0}, "the drag is over");
+    EXPECT_TRUE(WinIsWindowVisible(d.hwnd)) << "Esc ended the drag, not the dialog";
+    EXPECT_FALSE(Logged(WM_COMMAND, DID_CANCEL, CMDSRC_ACCELERATOR));
+}
+
 TEST_F(Track, SizeNeverGoesBelowTheDecorations) {
     Modeless d(IDD_SIZABLE, LoggingDlgProc);
     KeyWith(VK_ALT, VK_F8);
@@ -263,7 +284,22 @@ TEST_F(Focus, ADialogThatTakesTheFocusHandsItToItsFirstTabStop) {
     // Given the focus again later, it lands on the first tab stop again.
     WinSetFocus(HWND_DESKTOP, Item(d.hwnd, DID_CANCEL));
     WinSetFocus(HWND_DESKTOP, d.hwnd);
+    Pump();
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), Item(d.hwnd, IDE_NAME));
+}
+
+TEST_F(Focus, ARadioGroupClickedAtTheStartIsEnteredAtItsCheckedButton) {
+    // The procedure posts a click to "~Fixed mode" and gives itself the
+    // focus, as the host's option boxes do: the focus goes to the first
+    // group, at the button the posted click checked.
+    Modeless d(IDD_ALL, [](HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+        if (msg != WM_INITDLG) return LoggingDlgProc(hwnd, msg, mp1, mp2);
+        LoggingDlgProc(hwnd, msg, mp1, mp2);
+        WinPostMsg(WinWindowFromID(hwnd, 404), BM_CLICK, MPFROMSHORT(TRUE), MPVOID);
+        return MRFROMSHORT(WinSetFocus(HWND_DESKTOP, hwnd));
+    });
+    EXPECT_EQ(Checked(d.hwnd, 404), 1);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), Item(d.hwnd, 404));
 }
 
 TEST_F(Focus, TypedTextReachesTheFieldOfAModalDialog) {

@@ -197,3 +197,28 @@ TEST(DrawPreamble, StartUpSeedsFromTheTime) {
 
 }  // namespace
 }  // namespace drawtest
+
+namespace drawtest {
+namespace {
+
+// Windows too small for a random place (width under 3, height under 1) put
+// everything on the origin's row and column instead of dividing by zero.
+TEST(DrawLimits, TinyWindowsDrawWithoutFault) {
+    for (const auto& [cx, cy] : {std::pair<SHORT, SHORT>{1, 1}, {2, 1}, {3, 1}, {1, 0}, {0, 0}}) {
+        for (const LONG algorithm : {0L, 1L, 2L, 3L, 4L, 5L, 12L, 19L, 20L, 21L, 22L, 23L, 24L, 25L, 26L}) {
+            SCOPED_TRACE(testing::Message() << cx << "x" << cy << " algorithm " << algorithm);
+            DrawLib lib;
+            TopWindow w(0, 0, cx, cy);
+            for (int f = 0; f < 40; ++f) {
+                const auto lines = lib.Frame(w.hwnd, algorithm, 0, f == 0 ? kReset : 0);
+                if (algorithm == 2 && !lines.empty()) {
+                    ASSERT_GE(lines.size(), 2u);
+                    EXPECT_EQ(PointOf(lines[1]).x, 0);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace drawtest

@@ -119,11 +119,13 @@ TEST_F(ManagerProgram, RemovingEveryModuleIsKeptAndNothingRuns) {
 
 TEST_F(ManagerProgram, ConfigureSelectedStoresTheModulesOwnOptions) {
     profile.setModules({"ZEPTMOD", "ZEPQIX"}, 2);
-    // ZEPQIX is selected in the manager's list; its dialog opens in
-    // "Number of lines:": 321, its OK; then OK, OK, Cancel.
+    // ZEPQIX is selected in the manager's list; its dialog: a click into
+    // "Number of lines:" (480, 96 from the top-left), 321, its OK; then
+    // OK, OK, Cancel.
     const std::string qix =
-        "key End\nkey BackSpace\nkey BackSpace\nkey BackSpace\nkey BackSpace\nkey 3\nkey 2\nkey "
-        "1\nkey alt+o\n";
+        "move 480 383\nclick 1\nkey End\n"
+        "key BackSpace\nkey BackSpace\nkey BackSpace\nkey BackSpace\n"
+        "key 3\nkey 2\nkey 1\nkey alt+o\n";
     Exit e = run({"/T0"}, "key alt+f\nkey alt+i\nkey alt+c\n" + qix + "key alt+o\nkey alt+o\nkey alt+c\n");
     EXPECT_EQ(e.code, 1) << err;
     Keys qixKeys;

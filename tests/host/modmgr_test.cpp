@@ -192,7 +192,8 @@ protected:
 
     // Runs one line of a driving script: "dialog N" waits for dialog N on
     // top, "file NAME" and "dir NAME" click on an item of the picker's
-    // lists, "item NAME" on one of the manager's list, "record" keeps what
+    // lists, "item NAME" on one of the manager's list, "control ID" on a
+    // control of the top dialog, "record" keeps what
     // the top dialog shows; the rest is the platform's script language.
     void Step(const std::string& line) {
         std::istringstream in(line);
@@ -211,6 +212,16 @@ protected:
         } else if (cmd == "file" || cmd == "dir" || cmd == "item") {
             USHORT id = cmd == "file" ? FP_FILES : cmd == "dir" ? FP_DIRS : MGR_LIST;
             ADD_FAILURE_IF(!ClickItem(WinWindowFromID(TopDialog(), id), arg), "no item \"" + arg + "\"");
+        } else if (cmd == "control") {
+            HWND ctl = WinWindowFromID(TopDialog(), USHORT(std::stoi(arg)));
+            ADD_FAILURE_IF(!ctl, "no control " + arg);
+            SWP swp{};
+            WinQueryWindowPos(ctl, &swp);
+            POINTL p{swp.cx / 2, swp.cy / 2};
+            WinMapWindowPoints(ctl, HWND_DESKTOP, &p, 1);
+            ZpmTestInjectMotion(p.x, p.y);
+            ZpmTestInjectButton(1, TRUE);
+            ZpmTestInjectButton(1, FALSE);
         } else if (cmd == "record") {
             HWND dlg = TopDialog();
             Seen s;
@@ -236,6 +247,12 @@ protected:
                     WinSendDlgItemMsg(dlg, MGR_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
             }
             seen.push_back(s);
+        } else if (cmd == "key" && arg.rfind("alt+", 0) == 0) {
+            // Alt is held until the key has been through, however slow the
+            // machine: each line waits for the system to settle first.
+            for (const std::string& l :
+                 {std::string("keydown alt"), "key " + arg.substr(4), std::string("keyup alt")})
+                ADD_FAILURE_IF(!ZpmTestRunScriptLine(l.c_str()), "bad line \"" + l + "\"");
         } else {
             ADD_FAILURE_IF(!ZpmTestRunScriptLine(line.c_str()), "bad line \"" + line + "\"");
         }
@@ -484,9 +501,9 @@ TEST_F(ModuleManager, ConfigureRunsInitConfigAndTermOfTheSelectedModule) {
 
 TEST_F(ModuleManager, ConfigureOpensTheModulesDialogAndItsOkStoresItsOptions) {
     install({"ZEPTMOD", "ZEPQIX"}, 1);
-    // The flex dialog opens in "Number of lines:": a new value, its OK.
+    // The flex dialog: a click into "Number of lines:" (261), a new value, its OK.
     RunManager(
-        "item ZEPQIX\nkey alt+c\ndialog 256\nkey End\n"
+        "item ZEPQIX\nkey alt+c\ndialog 256\ncontrol 261\nkey End\n"
         "key BackSpace\nkey BackSpace\nkey BackSpace\nkey BackSpace\nkey 1\nkey 2\nkey 3\nkey alt+o\n"
         "dialog 1007\nkey alt+o\n");
     // numLines is the record's first field.

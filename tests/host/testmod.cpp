@@ -1,11 +1,13 @@
 // testmod.cpp — a graphics module for the host's tests.  It logs every call
 // to the file named by ZEPTEST_LOG, paints the saver window blue, and on its
 // first draw writes ZEPTEST_STATUS (if set) into the host's status byte.
+// With ZEPTEST_HANG set its first draw never returns.
 // At init it also writes the host's idle limit and option bits, read from
 // the program's exports, to the file named by ZEPTEST_STATE (if set).
 // Built twice: as ZEPTMOD.DLL and, without the configuration entry, as
 // ZEPNOCFG.DLL.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +55,11 @@ PM_API VOID ZEPLODRAWPROC(HAB, HPS hps, HWND hwnd, PBYTE, PBYTE pDrawStatus, HMO
     WinQueryWindowPos(hwnd, &swp);
     RECTL r{0, 0, swp.cx, swp.cy};
     WinFillRect(hps, &r, CLR_BLUE);
+    // ZEPTEST_HANG: the first draw never returns.
+    if (const char* hang = std::getenv("ZEPTEST_HANG"); hang && *hang) {
+        Log("hang");
+        for (;;) sleep(60);
+    }
     const char* status = std::getenv("ZEPTEST_STATUS");
     if (status && !g_statusWritten) {
         g_statusWritten = true;

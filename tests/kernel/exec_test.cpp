@@ -150,6 +150,26 @@ TEST(ExecPgm, FailuresAreReportedAtOnce) {
     EXPECT_EQ(ChildrenOfThisProcess(), "");
 }
 
+// A bare name is a program on PATH, never one in the current directory.
+TEST(ExecPgm, BareNamesAreSearchedInPathOnly) {
+    TempDir dir;
+    dir.touch("zpm-here", "#!/bin/sh\n");
+    chmod((dir / "zpm-here").c_str(), 0755);
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", "/usr/bin:/bin", 1);
+    RESULTCODES res{};
+    USHORT fromCwd = DosExecPgm(nullptr, 0, EXEC_SYNC, nullptr, nullptr, &res, "zpm-here");
+    setenv("PATH", dir.path().c_str(), 1);
+    USHORT fromPath = DosExecPgm(nullptr, 0, EXEC_SYNC, nullptr, nullptr, &res, "zpm-here");
+    setenv("PATH", oldPath.c_str(), 1);
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_EQ(fromCwd, ERROR_FILE_NOT_FOUND) << "started from the current directory";
+    EXPECT_EQ(fromPath, NO_ERROR);
+}
+
 TEST(ExecPgm, SyncWaitsAndReportsTheExitCode) {
     RESULTCODES res{};
     ASSERT_EQ(DosExecPgm(nullptr, 0, EXEC_SYNC, nullptr, nullptr, &res, "/bin/false"), NO_ERROR);

@@ -127,4 +127,43 @@ TEST_F(FileSearch, TheSystemHandleIsReused) {
     EXPECT_EQ(DosFindClose(h), NO_ERROR);
 }
 
+// One path's attributes are those a search of its folder reports; a folder
+// its user may not write to is a plain folder.
+TEST_F(FileSearch, OnePathsAttributes) {
+    dir_.mkdir("locked");
+    chmod((dir_.path() + "/locked").c_str(), 0555);
+    struct Case {
+        const char* path;
+        USHORT rc, attr;
+    } cases[] = {
+        {"D:\\SUB", NO_ERROR, FILE_DIRECTORY},
+        {"D:\\sub\\", NO_ERROR, FILE_DIRECTORY},
+        {"D:\\", NO_ERROR, FILE_DIRECTORY},
+        {"D:\\.hdir", NO_ERROR, FILE_DIRECTORY | FILE_HIDDEN},
+        {"D:\\locked", NO_ERROR, FILE_DIRECTORY},
+        {"D:\\ALPHA.DLL", NO_ERROR, FILE_NORMAL},
+        {"D:\\nosuch.dll", ERROR_FILE_NOT_FOUND, 0},
+        {"D:\\NOSUCH\\x.dll", ERROR_PATH_NOT_FOUND, 0},
+        {"Q:\\", ERROR_INVALID_DRIVE, 0},
+    };
+    for (const Case& c : cases) {
+        USHORT attr = 0xFFFF;
+        EXPECT_EQ(DosQFileMode(c.path, &attr, 0), c.rc) << c.path;
+        if (c.rc == NO_ERROR) EXPECT_EQ(attr, c.attr) << c.path;
+    }
+    chmod((dir_.path() + "/locked").c_str(), 0755);
+}
+
+// Closing is counted, so a caller that forgets shows.
+TEST_F(FileSearch, OpenSearchesAreCounted) {
+    const int before = ZpmTestOpenSearchCount();
+    HDIR h = HDIR_CREATE;
+    FILEFINDBUF b;
+    USHORT n = 1;
+    ASSERT_EQ(DosFindFirst("D:\\*.*", &h, FILE_NORMAL, &b, sizeof b, &n, 0), NO_ERROR);
+    EXPECT_EQ(ZpmTestOpenSearchCount(), before + 1);
+    EXPECT_EQ(DosFindClose(h), NO_ERROR);
+    EXPECT_EQ(ZpmTestOpenSearchCount(), before);
+}
+
 }  // namespace

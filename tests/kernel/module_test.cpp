@@ -112,7 +112,8 @@ TEST_F(Modules, FailuresGiveCodesAndTheFailingName) {
     EXPECT_STREQ(small, "NOS") << "truncated to the buffer, terminated";
 }
 
-TEST_F(Modules, PathsLoadDirectlyAndTheDefaultSearchEndsInTheCurrentDirectory) {
+// Code comes from the current directory only when LIBPATH names it.
+TEST_F(Modules, PathsLoadDirectlyAndTheDefaultSearchSkipsTheCurrentDirectory) {
     HMODULE h = 0;
     ASSERT_EQ(DosLoadModule(nullptr, 0, ZPM_TEST_DLL_DIR "/KTESTMOD", &h), NO_ERROR);
     DosFreeModule(h);
@@ -121,10 +122,14 @@ TEST_F(Modules, PathsLoadDirectlyAndTheDefaultSearchEndsInTheCurrentDirectory) {
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     ASSERT_EQ(chdir(ZPM_TEST_DLL_DIR), 0);
     unsetenv("LIBPATH");
-    USHORT rc = DosLoadModule(nullptr, 0, "KTESTMOD", &h);
+    USHORT fromDefault = DosLoadModule(nullptr, 0, "KTESTMOD", &h);
+    if (fromDefault == NO_ERROR) DosFreeModule(h);
+    setenv("LIBPATH", ".", 1);
+    USHORT named = DosLoadModule(nullptr, 0, "KTESTMOD", &h);
+    if (named == NO_ERROR) DosFreeModule(h);
     ASSERT_EQ(chdir(cwd), 0);
-    ASSERT_EQ(rc, NO_ERROR);
-    DosFreeModule(h);
+    EXPECT_EQ(fromDefault, ERROR_FILE_NOT_FOUND) << "loaded from the current directory";
+    EXPECT_EQ(named, NO_ERROR);
 }
 
 TEST_F(Modules, ResourcesComeFromTheModulesOwnTable) {

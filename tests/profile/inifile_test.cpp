@@ -28,6 +28,7 @@ TEST(IniFile, DamageIsReportedWithLineNumbers) {
         {"KEY=00", false}, {"KEY=", false}, {"KEY=0", true},     {"KEY=0x12", true},
         {"=00", true},     {"KEY", true},   {"[", true},         {"[]", true},
         {"; c", false},    {"", false},     {"KEY=00 11", true}, {"K=ZZ", true},
+        {"\r=00", true},   {" \t =00", true}, {"K\rL=00", true},
     };
     for (const auto& c : cases) {
         std::vector<DamagedLine> damaged;
@@ -36,6 +37,26 @@ TEST(IniFile, DamageIsReportedWithLineNumbers) {
         if (!damaged.empty()) {
             EXPECT_EQ(damaged[0].number, 2);
             EXPECT_EQ(damaged[0].text, c.line);
+        }
+    }
+}
+
+// What is written reads back as the same records, and damage stays damage.
+TEST(IniFile, WhatIsWrittenReadsBackTheSame) {
+    for (const char* text : {"[A]\n\r=01\n", "[A]\r\n \r=01\r\nK=02\n", "[A]\n\t=\n", "[\r]\nK=01"}) {
+        std::vector<DamagedLine> first, second;
+        IniFile f = IniFile::Parse(text, &first);
+        std::string written = f.Serialize();
+        IniFile g = IniFile::Parse(written, &second);
+        EXPECT_EQ(g.Serialize(), written) << text;
+        EXPECT_EQ(first.size(), second.size()) << text;
+        for (const auto& app : f.Apps()) {
+            EXPECT_EQ(f.Keys(app), g.Keys(app)) << text;
+            for (const auto& key : f.Keys(app)) {
+                EXPECT_FALSE(key.empty()) << text;
+                ASSERT_NE(g.Find(app, key), nullptr) << text;
+                EXPECT_EQ(*f.Find(app, key), *g.Find(app, key)) << text;
+            }
         }
     }
 }

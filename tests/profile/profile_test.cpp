@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "fixture.h"
@@ -187,9 +188,9 @@ TEST_F(Profile, DefaultLocationIsCreatedPrivate) {
     int entries = 0;
     for (const auto& e : std::filesystem::directory_iterator(xdg + "/zeplo")) {
         ++entries;
-        EXPECT_TRUE(e.path().filename() == "user.ini" || e.path().filename() == "user.ini.lock") << e.path();
+        EXPECT_EQ(e.path().filename(), "user.ini") << "no temporary or lock file left";
     }
-    EXPECT_EQ(entries, 2) << "no temporary file left";
+    EXPECT_EQ(entries, 1);
 }
 
 TEST_F(Profile, AnUnreadableProfileIsNotOverwritten) {
@@ -204,6 +205,39 @@ TEST_F(Profile, AnUnreadableProfileIsNotOverwritten) {
     EXPECT_TRUE(std::filesystem::is_directory(dir_ + "/blocker"));
     std::string msg = "zeplo: cannot read the profile " + dir_ + "/blocker: Is a directory\n";
     EXPECT_EQ(err, msg) << "said once";
+}
+
+// A batch reaches the file in one rewrite: nothing before the commit, then
+// every record of it at once; a refused write in it fails alone.
+TEST_F(Profile, ABatchIsCommittedInOneRewrite) {
+    writeText("[ZEPLO]\nA=01\nKEEP=07\n");
+    struct stat before, after;
+    ASSERT_EQ(stat(path_.c_str(), &before), 0);
+    ZpmPrfBeginBatch(HINI_USERPROFILE);
+    EXPECT_TRUE(Write("ZEPLO", "A", {2}));
+    EXPECT_TRUE(Write("ZEPLO", "B", {3}));
+    EXPECT_FALSE(Write("ZEPLO", "BAD=KEY", {4}));
+    EXPECT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "ZEPLO", "KEEP", nullptr, 0));
+    EXPECT_TRUE(Write("ZEPLO", "KEEP", {8}));
+    ASSERT_EQ(stat(path_.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "written before the commit";
+    EXPECT_EQ(text(), "[ZEPLO]\nA=01\nKEEP=07\n");
+    EXPECT_TRUE(ZpmPrfCommitBatch(HINI_USERPROFILE));
+    EXPECT_EQ(text(), "[ZEPLO]\nA=02\nB=03\nKEEP=08\n") << "in the order written";
+    EXPECT_FALSE(ZpmPrfCommitBatch(HINI_USERPROFILE)) << "no batch is open";
+    EXPECT_TRUE(Write("ZEPLO", "C", {9})) << "writes go straight to the file again";
+    EXPECT_EQ(Read("ZEPLO", "C"), Bytes{9});
+}
+
+TEST_F(Profile, AFailedCommitWritesNothing) {
+    std::filesystem::create_directory(dir_ + "/blocker");
+    setenv("USER_INI", (dir_ + "/blocker").c_str(), 1);
+    testing::internal::CaptureStderr();
+    ZpmPrfBeginBatch(HINI_USERPROFILE);
+    EXPECT_TRUE(Write("ZEPLO", "A", {2}));
+    EXPECT_FALSE(ZpmPrfCommitBatch(HINI_USERPROFILE));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ + "/blocker"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <csignal>
 
 #include "winfixture.h"
 
@@ -82,15 +83,53 @@ TEST_F(WinPointerTest, DriverFollowsTheLevel) {
     EXPECT_TRUE(DriverShows(true));
 }
 
+// A child that hides the pointer `hides` times and lives until released.
+class Holder {
+public:
+    explicit Holder(int hides) {
+        int ready[2], release[2];
+        EXPECT_EQ(pipe(ready), 0);
+        EXPECT_EQ(pipe(release), 0);
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            close(release[1]);
+            for (int i = 0; i < hides; ++i) WinShowPointer(HWND_DESKTOP, FALSE);
+            char c = 1;
+            if (write(ready[1], &c, 1) != 1) _exit(2);
+            while (read(release[0], &c, 1) > 0) {
+            }
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        release_ = release[1];
+        char c;
+        EXPECT_EQ(read(ready[0], &c, 1), 1);
+        close(ready[0]);
+    }
+    ~Holder() { end(0); }
+    // Ends the child: released (0) or by a signal.
+    void end(int signal) {
+        if (pid_ <= 0) return;
+        if (signal) kill(pid_, signal);
+        close(release_);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+};
+
 TEST_F(WinPointerTest, AnotherProcessSeesAndChangesTheSameLevel) {
-    InChild([] {
-        for (int i = 0; i < 3; ++i) WinShowPointer(HWND_DESKTOP, FALSE);
-    });
+    Holder child(3);
     EXPECT_EQ(Level(), 3);
-    EXPECT_TRUE(DriverShows(false));  // changed elsewhere, followed here
-    WinShowPointer(HWND_DESKTOP, TRUE);
+    EXPECT_TRUE(DriverShows(false));     // changed elsewhere, followed here
+    WinShowPointer(HWND_DESKTOP, TRUE);  // takes back one of the child's
     InChild([] {
-        // The child reads what the parent left and brings it back.
+        // Another process reads what is left and brings it back.
         if (WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL) != 2) _exit(3);
         if (Retrieve() != 3) _exit(4);
     });
@@ -98,10 +137,26 @@ TEST_F(WinPointerTest, AnotherProcessSeesAndChangesTheSameLevel) {
     EXPECT_TRUE(DriverShows(true));
 }
 
+// The level is made of the holds of live processes: one that ends, however
+// it ends, cannot leave the pointer hidden.
+TEST_F(WinPointerTest, AProcessThatIsGoneHoldsNothing) {
+    for (int signal : {0, SIGKILL}) {
+        WinShowPointer(HWND_DESKTOP, FALSE);  // and one of our own
+        Holder child(2);
+        EXPECT_EQ(Level(), 3) << signal;
+        EXPECT_TRUE(DriverShows(false));
+        child.end(signal);
+        EXPECT_EQ(Level(), 1) << signal;
+        WinShowPointer(HWND_DESKTOP, TRUE);
+        EXPECT_EQ(Level(), 0) << signal;
+        EXPECT_TRUE(DriverShows(true)) << signal;
+    }
+}
+
 TEST_F(WinPointerTest, TheSharedWordIsPrivateToTheUser) {
     const char* name = std::getenv("ZPM_POINTER_SHM");
     ASSERT_NE(name, nullptr);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat((std::string("/dev/shm") + name).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(st.st_uid, geteuid());

@@ -216,6 +216,24 @@ TEST_F(X11Driver, DialogsAreManagedWindowsWithTitleOwnerAndNoDecorations) {
     EXPECT_EQ(a.map_state, IsViewable);
 }
 
+TEST_F(X11Driver, EveryWindowIsNamedAndClassedEvenWithoutATitle) {
+    showSaver(0x000000);
+    driver_->topLevelShown(DialogInfo(kDialog, 0, {100, 200, 500, 500}, ""));
+    driver_->topLevelShown(DialogInfo(kMsgBox, kDialog, {150, 250, 450, 350}, "Zeplo! fatal error:"));
+    zpm::x11test::Sync(*driver_);
+    struct Want {
+        HWND hwnd;
+        const char* name;
+    };
+    for (Want w : {Want{kSaver, "Zeplo"}, Want{kDialog, "Zeplo"}, Want{kMsgBox, "Zeplo! fatal error:"}}) {
+        Window x = zpm::x11test::XWindowOf(*driver_, w.hwnd);
+        ASSERT_NE(x, 0u);
+        EXPECT_EQ(peer_.textProperty(x, "WM_NAME", "STRING"), w.name) << w.name;
+        EXPECT_EQ(peer_.textProperty(x, "_NET_WM_NAME", "UTF8_STRING"), w.name) << w.name;
+        EXPECT_EQ(peer_.textProperty(x, "WM_CLASS", "STRING"), std::string("zeplo\0Zeplo\0", 12)) << w.name;
+    }
+}
+
 TEST_F(X11Driver, RetitleMoveAndHideReachTheXWindow) {
     driver_->topLevelShown(DialogInfo(kDialog, 0, {100, 200, 500, 500}, "Before"));
     driver_->topLevelChanged(DialogInfo(kDialog, 0, {50, 100, 250, 300}, "Caf\xe9"));  // a Latin-1 title

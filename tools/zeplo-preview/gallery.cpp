@@ -28,6 +28,28 @@ constexpr long kGifFrames = 40;
 constexpr long kModuleFrames = 1200;
 
 using PFNQUERYGRAPHICS = VOID (*)(PUSHORT, PSZ*);
+using PFNQUERYALGERASE = USHORT (*)(USHORT);
+
+// The picture the "to black" effects start from when no --background is
+// given: the gallery's own Flex, made before them.
+constexpr char kScreenPicture[] = "zepdraw-00-flex";
+// Breakdown takes the screen's picture apart too, though its erase flag is 1.
+constexpr USHORT kBreakdown = 15;
+
+// Parameters that show an algorithm at its best: a few Spirograph figures
+// before a clear, three spiral arms, and Binky's pictures on four frames each
+// (a frame count of 4k + 1 then ends on a picture).
+const char* GalleryParam(USHORT algorithm) {
+    switch (algorithm) {
+        case 7:
+            return "5";
+        case 14:
+        case 18:
+            return "3";
+        default:
+            return nullptr;
+    }
+}
 
 // "Warping Stars" -> "warping-stars".
 std::string Slug(const std::string& name) {
@@ -42,13 +64,21 @@ std::string Slug(const std::string& name) {
     return out;
 }
 
-// Frames that show what an algorithm looks like once it has got going.
-long FramesFor(long algorithm) {
+// Frames that show what an algorithm looks like once it has got going; the
+// wipes are caught half-way across.
+long FramesFor(long algorithm, int width, int height) {
     switch (algorithm) {
         case 2:
             return 2500;  // the dashes add up
+        case 10:
+            return height / 2;
+        case 11:
+            return width / 2;
         case 12:
+        case 13:
             return 300;
+        case 18:
+            return 1201;  // the first of a picture's four frames (see GalleryParam)
         default:
             return 1200;
     }
@@ -67,6 +97,7 @@ struct Entry {
     std::string file;  // without extension
     std::vector<std::string> args;
     long frames;
+    bool onScreenPicture = false;  // works on what the screen shows
 };
 
 int RunSelf(const std::string& self, const std::vector<std::string>& args) {
@@ -111,6 +142,7 @@ int RunGallery(const PreviewOptions& o) {
     HMODULE draw = 0;
     std::string error;
     if (LoadLibraryModule("ZEPDRAW", draw, error)) {
+        auto queryErase = reinterpret_cast<PFNQUERYALGERASE>(BindExport(draw, "ZEPLOQUERYERASE"));
         if (auto query = reinterpret_cast<PFNQUERYGRAPHICS>(BindExport(draw, "ZEPLOQUERYGRAPHICS"))) {
             USHORT count = 0;
             PSZ names = nullptr;
@@ -120,7 +152,10 @@ int RunGallery(const PreviewOptions& o) {
                 std::snprintf(number, sizeof number, "%02u", unsigned(n));
                 entries.push_back({std::string("zepdraw-") + number + "-" + Slug(std::string(names + 40 * n)),
                                    {"--algorithm", std::to_string(n)},
-                                   o.framesGiven ? o.frames : FramesFor(n)});
+                                   o.framesGiven ? o.frames : FramesFor(n, o.width, o.height),
+                                   (queryErase && queryErase(n) == 0) || n == kBreakdown});
+                if (const char* param = GalleryParam(n))
+                    entries.back().args.insert(entries.back().args.end(), {"--param", param});
             }
         }
         DosFreeModule(draw);
@@ -136,15 +171,15 @@ int RunGallery(const PreviewOptions& o) {
             ++failures;
             continue;
         }
-        long frames = o.frames;
-        for (size_t i = 0; i + 1 < e.args.size(); ++i)
-            if (e.args[i] == "--frames") frames = std::stol(e.args[i + 1]);
         std::vector<std::string> args = e.args;
-        if (o.framesGiven || frames == o.frames)
-            args.insert(args.end(), {"--frames", std::to_string(frames)});
-        args.insert(args.end(), {"--size", size, "--png", png.string(), "--gif", gif.string(), "--every",
-                                 std::to_string(std::max(1L, frames / kGifFrames))});
-        if (!o.background.empty()) args.insert(args.end(), {"--background", o.background});
+        args.insert(args.end(),
+                    {"--frames", std::to_string(e.frames), "--size", size, "--png", png.string(), "--gif",
+                     gif.string(), "--every", std::to_string(std::max(1L, e.frames / kGifFrames))});
+        const fs::path screen = fs::path(o.gallery) / (std::string(kScreenPicture) + ".png");
+        if (!o.background.empty())
+            args.insert(args.end(), {"--background", o.background});
+        else if (e.onScreenPicture && fs::is_regular_file(screen))
+            args.insert(args.end(), {"--background", screen.string()});
         const int rc = RunSelf(self, args);
         std::printf("%s %s\n", rc == 0 ? "wrote" : "FAILED", png.c_str());
         failures += rc != 0;

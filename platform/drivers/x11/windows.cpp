@@ -42,6 +42,9 @@ long DecodeUtf8(const std::string& s, size_t& i) {
     return cp;
 }
 
+// WM_CLASS of every window; the class also names an untitled window.
+constexpr const char kResName[] = "zeplo", kResClass[] = "Zeplo";
+
 // Titles are taken as UTF-8 when they are valid UTF-8, else as Latin-1 (the
 // platform's single-byte texts).  Gives the UTF-8 and the Latin-1 form.
 void TitleForms(const std::string& title, std::string* utf8, std::string* latin1) {
@@ -102,9 +105,9 @@ void X11Driver::createWindow(TopLevel& t) {
     t.mapped = false;
 
     XClassHint cls;
-    char resName[] = "zeplo", resClass[] = "Zeplo";
-    cls.res_name = resName;
-    cls.res_class = resClass;
+    std::string resName = kResName, resClass = kResClass;
+    cls.res_name = resName.data();
+    cls.res_class = resClass.data();
     XSetClassHint(dpy_, t.xwin, &cls);
     long pid = long(getpid());
     XChangeProperty(dpy_, t.xwin, atoms_.netWmPid, XA_CARDINAL, 32, PropModeReplace,
@@ -149,7 +152,9 @@ void X11Driver::setManagedProperties(TopLevel& t) {
 
 void X11Driver::setTitle(TopLevel& t) {
     std::string utf8, latin1;
-    TitleForms(t.info.title, &utf8, &latin1);
+    // An untitled window (the saver, most dialogs) is still named, for task
+    // switchers and window rules.
+    TitleForms(t.info.title.empty() ? std::string(kResClass) : t.info.title, &utf8, &latin1);
     XChangeProperty(dpy_, t.xwin, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(latin1.data()), int(latin1.size()));
     XChangeProperty(dpy_, t.xwin, atoms_.netWmName, atoms_.utf8String, 8, PropModeReplace,

@@ -121,6 +121,7 @@ private:
     void handleKey(XEvent&);
     InputEvent windowEvent(InputEvent::Kind, const TopLevel&, int wx, int wy) const;
     bool lostConnection();
+    // Safe inside Xlib (from the I/O error handler): flags, message, wake.
     void connectionLost();
 
     // rawinput.cpp
@@ -155,6 +156,7 @@ private:
 
     std::mutex mu_;
     std::atomic<bool> dead_{false};
+    std::atomic<bool> lossDelivered_{false};  // ConnectionLost handed to the platform
     std::map<HWND, TopLevel> tops_;
     HWND pendingFocus_ = 0;
     Window previousFocus_ = 0;  // another application's focus the saver took

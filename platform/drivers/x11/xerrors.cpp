@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
 namespace zpm::x11 {
 namespace {
@@ -30,14 +31,51 @@ int OnError(Display* dpy, XErrorEvent* e) {
     return 0;
 }
 
-int OnIOError(Display*) { ExitLostDisplay(); }
+std::atomic<LostHandler> g_onLost{nullptr};
+std::atomic<void*> g_lostContext{nullptr};
+
+int OnIOError(Display*) {
+    ReportLostDisplay();
+    LostHandler h = g_onLost.load();
+    if (h) {
+        h(g_lostContext.load());
+    } else {
+        ExitLostDisplay();
+    }
+    return 0;
+}
+
+// Returning lets Xlib mark the display broken and carry on.
+void OnIOErrorExit(Display*, void*) {}
+
+std::atomic<bool> g_lostStatus{false};
+
+void EndWithLostStatus() {
+    std::fflush(nullptr);
+    _exit(1);
+}
 
 }  // namespace
 
-void InstallErrorHandlers(const std::string& name) {
+void InstallErrorHandlers(Display* dpy, const std::string& name, LostHandler onLost, void* context) {
     std::snprintf(g_name, sizeof g_name, "%s", name.c_str());
+    g_lostContext.store(context);
+    g_onLost.store(onLost);
     XSetErrorHandler(OnError);
     XSetIOErrorHandler(OnIOError);
+    XSetIOErrorExitHandler(dpy, OnIOErrorExit, nullptr);
+}
+
+void ForgetDisplay(void* context) {
+    if (g_lostContext.load() != context) return;
+    g_onLost.store(nullptr);
+    g_lostContext.store(nullptr);
+}
+
+// Registered last, it runs first at exit: whatever status the program
+// returns, the lost display's is the one that counts.
+void ExitStatusIsLostDisplay() {
+    if (!g_lostStatus.exchange(true)) std::atexit(EndWithLostStatus);
 }
 
 void ReportLostDisplay() {

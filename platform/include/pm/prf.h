@@ -18,6 +18,13 @@ PM_API BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuff
 PM_API BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void *pData, ULONG cbData);
 PM_API BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pcbData);
 
+/* Platform extension: the calling thread's PrfWriteProfileData calls from
+ * ZpmPrfBeginBatch on are collected (each still checked, TRUE when valid)
+ * and stored together by ZpmPrfCommitBatch in one atomic rewrite: all of
+ * them or, when it returns FALSE, none. Reads do not see collected writes. */
+PM_API void ZpmPrfBeginBatch(HINI hini);
+PM_API BOOL ZpmPrfCommitBatch(HINI hini);
+
 PM_EXTERN_C_END
 
 #endif

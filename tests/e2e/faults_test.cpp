@@ -1,0 +1,169 @@
+// faults_test.cpp — the real zeplo on a private Xvfb when things go wrong
+// around it: a host killed while the saver shows, the X server going away
+// while it draws, a module whose draw call never returns.  Each run has its
+// own profile, semaphore namespace and pointer level (isolation.h).
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "../host/runner.h"
+#include "isolation.h"
+#include "pm/pm.h"
+#include "xserver.h"
+
+using namespace hosttest;
+
+namespace {
+
+constexpr int kW = 320, kH = 240;
+constexpr uint32_t kRoot = 0x204060;
+constexpr auto kLong = std::chrono::seconds(20);
+
+std::string HookSegment() { return "/zeplo-e2e-faults-hook-" + std::to_string(getpid()); }
+
+class X11Faults : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string ini = dir.file("user.ini");
+    Profile profile;
+
+    void SetUp() override {
+        RestorePointerLevel();
+        for (const char* tool : {"Xvfb", "xsetroot"})
+            if (!e2e::Have(tool)) GTEST_SKIP() << tool << " is not installed";
+        const char* bin = std::getenv("ZPM_BIN_DIR");
+        if (bin == nullptr || access((std::string(bin) + "/zeplo").c_str(), X_OK) != 0)
+            GTEST_SKIP() << "zeplo is not built";
+        profile.setModules({"ZEPQIX"}, 1);
+    }
+    void TearDown() override {
+        RestorePointerLevel();
+        shm_unlink(HookSegment().c_str());
+    }
+
+    std::unique_ptr<Zeplo> Start(const std::string& display, const std::vector<std::string>& args,
+                                 std::map<std::string, std::string> extra = {},
+                                 const char* err = "stderr.txt") {
+        std::map<std::string, std::string> env{
+            {"USER_INI", ini},
+            {"LIBPATH", std::getenv("ZPM_DLL_DIR") ? std::getenv("ZPM_DLL_DIR") : ""},
+            {"ZPM_DRIVER", "x11"},
+            {"DISPLAY", display},
+            {"ZPM_MSGBOX", "stderr"},
+            {"ZEPHOOK_SHM", HookSegment()},
+        };
+        for (auto& [k, v] : extra) env[k] = v;
+        return std::make_unique<Zeplo>(args, env, dir.file(err));
+    }
+
+    static long PointerLevel() { return WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL); }
+    bool WaitLevel(long level) {
+        return WaitFor([&] { return PointerLevel() == level; }, kLong);
+    }
+};
+
+// Covered at the left, middle and right: the full-screen saver shows.
+bool Shown(const e2e::XServer& x) {
+    return x.Pixel(3, kH / 2) != kRoot && x.Pixel(kW / 2, kH / 2) != kRoot &&
+           x.Pixel(kW - 4, kH / 2) != kRoot;
+}
+bool Hidden(const e2e::XServer& x) {
+    return x.Pixel(3, kH / 2) == kRoot && x.Pixel(kW / 2, kH / 2) == kRoot &&
+           x.Pixel(kW - 4, kH / 2) == kRoot;
+}
+
+// A host killed while the saver shows had the pointer hidden; the next one
+// must not start with it hidden, and its own activation gives it back.
+TEST_F(X11Faults, AKilledHostLeavesThePointerToTheNext) {
+    if (!e2e::Have("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    e2e::XServer x(kW, kH);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    ASSERT_EQ(x.Run({"xsetroot", "-solid", "#204060"}), 0);
+    WriteFile(ini, profile.text());
+    {
+        auto first = Start(x.display(), {"/N", "/T1"});
+        ASSERT_TRUE(WaitFor([&] { return Shown(x) && PointerLevel() == 1; }, kLong)) << first->err();
+        first->signal(SIGKILL);
+        EXPECT_EQ(first->wait().signal, SIGKILL);
+    }
+    EXPECT_TRUE(WaitLevel(0)) << "the killed host's hide outlived it";
+    auto second = Start(x.display(), {"/N", "/T1"}, {}, "second.txt");
+    ASSERT_TRUE(WaitFor([&] { return Shown(x); }, kLong)) << second->err();
+    EXPECT_TRUE(WaitLevel(1)) << "hidden once, by the second host";
+    ASSERT_EQ(x.Run({"xdotool", "mousemove_relative", "--", "7", "3"}), 0);
+    EXPECT_TRUE(WaitFor([&] { return Hidden(x); }, kLong)) << second->err();
+    EXPECT_TRUE(WaitLevel(0)) << "the pointer stays hidden after the saver went";
+    second->signal(SIGTERM);
+    EXPECT_TRUE(second->wait(kLong).exited);
+}
+
+// The X server goes away while the saver draws: every time, the settings
+// and the module's options are written, then the program ends with 1.
+TEST_F(X11Faults, ALostDisplayStillSavesAndEndsWithOne) {
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        WriteFile(ini, profile.text());
+        zpmtest::Xvfb server(kW, kH);
+        ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+        auto z = Start(server.display(), {"/N", "/T1"});
+        ASSERT_TRUE(WaitLevel(1)) << "never activated\n" << z->err();
+        server.kill();
+        Exit e = z->wait(kLong);
+        std::string err = z->err();
+        EXPECT_TRUE(e.exited) << err;
+        EXPECT_EQ(e.code, 1) << err;
+        EXPECT_NE(err.find("zeplo: lost the X display \"" + server.display() + "\""), std::string::npos)
+            << err;
+        std::map<std::string, std::vector<unsigned char>> host, module;
+        ASSERT_TRUE(Profile::Read(ini, &host));
+        for (const char* k : {"ACTIVATECORNER", "NEVERCORNER", "MISCOPTIONS", "PGMPATH", "SELECTEDDLL"})
+            EXPECT_EQ(host.count(k), 1u) << k << " was not saved\n" << err;
+        EXPECT_TRUE(Profile::Read(ini, &module, "ZEPQIX") && module.count("OPTIONS"))
+            << "the module's options were not saved\n"
+            << err;
+        EXPECT_TRUE(WaitLevel(0));
+    }
+}
+
+// A module that never returns from drawing: a close request still ends the
+// program within a few seconds, the screen comes back, the pointer level
+// is dropped and the settings are written.
+TEST_F(X11Faults, AHangingDrawCallDoesNotHoldUpTheClose) {
+    e2e::XServer x(kW, kH);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    ASSERT_EQ(x.Run({"xsetroot", "-solid", "#204060"}), 0);
+    profile.setModules({"ZEPTMOD"}, 1);
+    WriteFile(ini, profile.text());
+    std::string log = dir.file("calls.log");
+    std::string libpath =
+        std::string(std::getenv("ZPM_DLL_DIR") ? std::getenv("ZPM_DLL_DIR") : "") + ":" + E2E_TEST_MODULE_DIR;
+    auto z = Start(x.display(), {"/N", "/T1"},
+                   {{"LIBPATH", libpath}, {"ZEPTEST_HANG", "1"}, {"ZEPTEST_LOG", log}});
+    ASSERT_TRUE(WaitFor([&] { return Count(ReadFile(log), "hang\n") == 1; }, kLong)) << z->err();
+    ASSERT_TRUE(WaitFor([&] { return Shown(x) && PointerLevel() == 1; }, kLong)) << z->err();
+    auto t0 = std::chrono::steady_clock::now();
+    z->signal(SIGTERM);
+    Exit e = z->wait(kLong);
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+    std::string err = z->err();
+    ASSERT_TRUE(e.exited) << "the close request was not served\n" << err;
+    std::printf("ended %ld ms after the close request\n", long(took.count()));
+    EXPECT_LT(took.count(), 10000);
+    EXPECT_EQ(e.code, 1);
+    EXPECT_NE(err.find("zeplo: the module did not return from drawing"), std::string::npos) << err;
+    EXPECT_TRUE(WaitFor([&] { return Hidden(x); }, kLong));
+    EXPECT_EQ(PointerLevel(), 0);
+    std::map<std::string, std::vector<unsigned char>> host;
+    ASSERT_TRUE(Profile::Read(ini, &host));
+    for (const char* k : {"ACTIVATECORNER", "NEVERCORNER", "MISCOPTIONS", "PGMPATH", "SELECTEDDLL"})
+        EXPECT_EQ(host.count(k), 1u) << k << " was not saved";
+    EXPECT_EQ(Count(ReadFile(log), "term\n"), 0) << "the stuck module was called again";
+}
+
+}  // namespace
