@@ -16,6 +16,11 @@ function(zpm_add_program name)
   endif()
 endfunction()
 
+# The system's libraries go to <prefix>/lib/zeplo whatever the platform's
+# library directory is (lib/<multiarch> on Debian), since the programs look
+# for them in ../lib/zeplo beside themselves.
+set(ZPM_INSTALL_DLLDIR lib/zeplo)
+
 # zpm_add_dll(NAME SOURCES...): one of the system's libraries, built as
 # lib/zeplo/NAME.DLL (an ordinary ELF shared object under the system's own
 # file name), everything hidden but what is exported with PM_API.
@@ -26,9 +31,9 @@ function(zpm_add_dll name)
     PREFIX "" SUFFIX ".DLL" OUTPUT_NAME ${name}
     LIBRARY_OUTPUT_DIRECTORY ${ZPM_DLL_DIR}
     BUILD_RPATH "$ORIGIN/.."
-    INSTALL_RPATH "$ORIGIN/..")
+    INSTALL_RPATH "$ORIGIN/../../${CMAKE_INSTALL_LIBDIR}")
   if(NOT ZPM_NO_INSTALL)
-    install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/zeplo)
+    install(TARGETS ${name} LIBRARY DESTINATION ${ZPM_INSTALL_DLLDIR})
   endif()
 endfunction()
 

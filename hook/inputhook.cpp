@@ -38,7 +38,10 @@ void PointerMoved(HAB hab) {
 }  // namespace
 
 // The library description, under the name the platform looks for.
-extern "C" PM_API const char ZpmDescription[] = "Input Hook for Zeplo Screen Saver";
+// Protected: the program that loads the hook carries a description of its
+// own under the same name, and the hook's must stay the hook's.
+extern "C" __attribute__((visibility("protected"))) const char ZpmDescription[] =
+    "Input Hook for Zeplo Screen Saver";
 
 extern "C" {
 

@@ -6,8 +6,8 @@
 
 namespace zephook {
 
-// The shared record, mapped at first use; never null.  Starts at (0, 0) and
-// is never reset.
+// The shared record, mapped when the library is loaded; never null.  Starts at (0, 0)
+// whenever no other process has it mapped.
 POINTL* LastPosition();
 
 // Name of the shared segment for this user ("/zeplo-<uid>-hook"), or the

@@ -108,6 +108,11 @@ bool CurrentModuleLoaded() { return g_moduleLoaded; }
 USHORT BindCurrentModule() {
     USHORT rc = LoadGraphicsModule(SelectedModuleSlot(), &g_hmodCurrent);
     g_moduleLoaded = true;
+    // Each module starts from a fresh presentation space, whatever the one
+    // before it left set in the saver window's.
+    HPS hps = WinGetPS(g_hwndSaverClient);
+    GpiResetPS(hps, GRES_ATTRS);
+    WinReleasePS(hps);
     return rc;
 }
 

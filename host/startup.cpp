@@ -4,6 +4,8 @@
 // the command line in cmdline.cpp, the saver window and the module it draws
 // with in saverwin.cpp and modhost.cpp, the worker threads in activation.cpp,
 // the start-up dialogs in dlgstart.cpp.
+#include <cstdio>
+#include <cstdlib>
 #include <span>
 
 #include "ZEPLODLG.h"
@@ -23,10 +25,40 @@ constexpr const char* kHookModule = "ZEPHOOK";
 constexpr const char* kHookExport = "ZEPLOINPUTHOOK";
 constexpr const char* kFatalCaption = "Zeplo! fatal error:";
 
+// A run that ended in order after a reported failure still ends with 1.
+int g_endCode = 0;
+
+// --help and --version answer before anything starts; notes go to stderr.
+CommandLineResult ReadCommandLine(int argc, char** argv) {
+    CommandLineResult r = ParseCommandLine(std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0));
+    if (r.action != CommandLineAction::Run) {
+        std::fputs((r.action == CommandLineAction::Help ? UsageText() : VersionText()).c_str(), stdout);
+        EndProgram(0);
+    }
+    for (const std::string& note : r.notes) std::fprintf(stderr, "%s\n", note.c_str());
+    return r;
+}
+
+// Without a display the saver would run unseen and hold the semaphore that
+// makes the real start at login report "already running".
+void CheckDisplay() {
+    const char* driver = std::getenv("ZPM_DRIVER");
+    const char* display = std::getenv("DISPLAY");
+    if ((driver && *driver) || (display && *display)) return;
+    std::fputs("zeplo: no X display (set DISPLAY, or ZPM_DRIVER=headless)\n", stderr);
+    EndProgram(1);
+}
+
 void CreateSaverWindow() {
     g_hab = WinInitialize(0);
     g_hmq = WinCreateMsgQueue(g_hab, 0);
-    WinRegisterClass(g_hab, kSaverClass, SaverWndProc, CS_SIZEREDRAW, 0);
+    if (g_hab == 0 || g_hmq == 0) {
+        std::fputs("zeplo: the window system could not be started\n", stderr);
+        EndProgram(1);
+    }
+    // CS_OWNPS: what a module set in one frame (the star field's colour) is
+    // still in force in the next, though each frame gets its own WinGetPS.
+    WinRegisterClass(g_hab, kSaverClass, SaverWndProc, CS_SIZEREDRAW | CS_OWNPS, 0);
 
     ULONG frameFlags = FCF_ICON | FCF_TASKLIST;
     g_hwndSaver = WinCreateStdWindow(HWND_DESKTOP, 0, &frameFlags, kSaverClass, "", 0, 0, ID_ZEPLOICON,
@@ -60,7 +92,13 @@ void LoadHookLibrary() {
         ReportError(g_hwndSaver, "Can not find ZEPHOOK.DLL", kFatalCaption, rc);
         EndProgram(1);
     }
+    // Without its procedure no input would ever hide the saver again, so a
+    // hook library that lacks it is as unusable as a missing one.
     g_hookResolved = DosGetProcAddr(g_hmodHook, kHookExport, &g_pfnHook);
+    if (g_hookResolved != 0) {
+        ReportError(g_hwndSaver, "Can not find ZEPHOOK.DLL", kFatalCaption, g_hookResolved);
+        EndProgram(1);
+    }
 }
 
 void ShowTimeoutWarning() {
@@ -69,7 +107,8 @@ void ShowTimeoutWarning() {
 }
 
 void ShowMainDialog() {
-    if (!(HostOptions & HO_NOMAINDLG)) WinDlgBox(HWND_DESKTOP, g_hwndSaver, MainDlgProc, 0, IDD_MAIN, nullptr);
+    if (!(HostOptions & HO_NOMAINDLG))
+        WinDlgBox(HWND_DESKTOP, g_hwndSaver, MainDlgProc, 0, IDD_MAIN, nullptr);
     // A close request during the dialogs ends the program before it runs.
     if (SaverStopping() || CloseSignalled()) HostOptions = BYTE(HostOptions | HO_NORUN);
 }
@@ -81,6 +120,7 @@ void CheckModulesInstalled() {
         const char* text = ProfileReadable() ? "Please configure Zeplo! before running." : "Can not read the profile.";
         ReportError(g_hwndSaver, text, kFatalCaption, 1);
         HostOptions = BYTE(HostOptions | HO_NORUN);
+        g_endCode = 1;
     }
 }
 
@@ -130,16 +170,25 @@ int Shutdown() {
     SaveSettings();
     WinDestroyWindow(g_hwndSaver);
     WinDestroyMsgQueue(g_hmq);
-    return WinTerminate(g_hab);
+    // The platform's WinTerminate gives TRUE on success; Linux wants 0.
+    const bool terminated = WinTerminate(g_hab);
+    const bool fatalStatus =
+        DrawStatus == DS_BITMAPNOTFOUND || DrawStatus == DS_NORESOURCEDLL || DrawStatus == DS_NOBITMAPHPS;
+    return terminated && !fatalStatus ? g_endCode : 1;
 }
 
 }  // namespace
 
+// The program's description, under the name the platform looks for.
+extern "C" PM_API const char ZpmDescription[] = "Zeplo! Screen Saver";
+
 int main(int argc, char** argv) {
+    const CommandLineResult commandLine = ReadCommandLine(argc, argv);
+    CheckDisplay();
     StartCloseOnSignals();
     LoadSettings();
     IdleLimit = 60;
-    ApplyCommandLine(ParseCommandLine(std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0)));
+    ApplyCommandLine(commandLine);
     CreateSaverWindow();
     CreateInputSemaphore();
     LoadHookLibrary();

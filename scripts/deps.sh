@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the saver and the tests need.
-# As root it runs apt-get; otherwise it prints the one line to run and fails.
+# Installs the Debian packages Zeplo needs: with --run only what building and
+# running the programs takes (./run.sh); otherwise also what the tests, the
+# benchmarks and the fuzzer take (./test.sh).  As root it runs apt-get;
+# otherwise it prints the one line to run and fails.
 set -euo pipefail
 
-PACKAGES=(
-  cmake ninja-build g++ clang llvm pkg-config
+RUN_PACKAGES=(
+  cmake ninja-build g++ pkg-config
   libx11-dev libxi-dev libxfixes-dev libxext-dev
   libpng-dev libgif-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+)
+TEST_PACKAGES=(
+  clang llvm
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-apps x11-xserver-utils
+  man-db desktop-file-utils systemd
 )
+
+PACKAGES=("${RUN_PACKAGES[@]}")
+[ "${1:-}" = "--run" ] || PACKAGES+=("${TEST_PACKAGES[@]}")
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs the saver from the build tree.  A profile without a module list first
 # gets one (zeplo-setup, which says what it installed).  With DISPLAY set the
-# saver runs on that display with the given arguments; without, it runs
-# headless for a few seconds with a one-second time-out, and the screen it
-# drew is written to out/zeplo-preview.png.
+# saver runs on that display with the given arguments, or with a one-minute
+# time-out when there are none; without, it runs headless for a few seconds
+# with a one-second time-out, and the screen it drew is written to
+# out/zeplo-preview.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${ZPM_BUILD_DIR:-build}
@@ -15,7 +16,8 @@ if [ -x "$build/bin/zeplo-setup" ]; then
 fi
 
 if [ -n "${DISPLAY:-}" ]; then
-  echo "run-saver: starting the saver on display $DISPLAY"
+  [ $# -gt 0 ] || set -- /T60
+  echo "run-saver: zeplo $* on $DISPLAY: choose Activate in its dialog (unless /N); it covers the screen when you are idle for the time-out; Ctrl+C here stops it"
   exec "$zeplo" "$@"
 fi
 

@@ -79,11 +79,13 @@ extern "C" {
 
 PM_API HPS WinGetPS(HWND hwnd) {
     SystemLock lock;
+    auto ps = std::make_unique<PresentationSpace>();
     if (hwnd != HWND_DESKTOP) {
         WindowDrawInfo info;
         if (!QueryWindowDrawInfo(hwnd, &info)) return 0;
+        auto kept = Gpi().kept.find(hwnd);
+        if (info.ownPs && kept != Gpi().kept.end()) static_cast<PsAttributes&>(*ps) = kept->second;
     }
-    auto ps = std::make_unique<PresentationSpace>();
     ps->kind = PsKind::Window;
     ps->hwnd = hwnd;
     return Gpi().ps.add(std::move(ps));
@@ -93,7 +95,18 @@ PM_API BOOL WinReleasePS(HPS hps) {
     SystemLock lock;
     PresentationSpace* ps = Gpi().ps.find(hps);
     if (!ps || ps->kind != PsKind::Window) return FALSE;
+    WindowDrawInfo info;
+    if (ps->hwnd != HWND_DESKTOP && QueryWindowDrawInfo(ps->hwnd, &info) && info.ownPs)
+        Gpi().kept[ps->hwnd] = static_cast<const PsAttributes&>(*ps);
     Gpi().ps.remove(hps);
+    return TRUE;
+}
+
+PM_API BOOL GpiResetPS(HPS hps, ULONG flOptions) {
+    SystemLock lock;
+    PresentationSpace* ps = Gpi().ps.find(hps);
+    if (!ps || (flOptions & (GRES_ATTRS | GRES_SEGMENTS | GRES_ALL)) == 0) return FALSE;
+    static_cast<PsAttributes&>(*ps) = PsAttributes{};
     return TRUE;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -43,13 +44,9 @@ struct AreaState {
     std::vector<std::vector<PointD>> figures;  // PS coordinates
 };
 
-struct PresentationSpace {
-    PsKind kind = PsKind::Memory;
-    HWND hwnd = 0;       // window PS
-    HDC hdc = 0;         // memory PS, 0 once the DC is gone
-    HBITMAP bitmap = 0;  // selected bitmap of a memory PS
-    SIZEL size{0, 0};
-
+// What GpiResetPS resets and what a CS_OWNPS window keeps between two of
+// its presentation spaces.
+struct PsAttributes {
     LONG color = CLR_DEFAULT;
     LONG backColor = CLR_DEFAULT;
     Mix mix = Mix::Overpaint;
@@ -58,6 +55,15 @@ struct PresentationSpace {
     POINTL pos{0, 0};
     ARCPARAMS arc{1, 1, 0, 0};
     ColorTable colors;
+};
+
+struct PresentationSpace : PsAttributes {
+    PsKind kind = PsKind::Memory;
+    HWND hwnd = 0;       // window PS
+    HDC hdc = 0;         // memory PS, 0 once the DC is gone
+    HBITMAP bitmap = 0;  // selected bitmap of a memory PS
+    SIZEL size{0, 0};
+
     AreaState area;
 
     // Cached clip of a window PS, valid while the window tree generation holds.
@@ -69,6 +75,8 @@ struct GpiTables {
     HandleTable<PresentationSpace> ps{0x50};
     HandleTable<DeviceContext> dc{0x44};
     HandleTable<Bitmap> bitmaps{0x42};
+    // Attributes of the last PS released for each CS_OWNPS window.
+    std::map<HWND, PsAttributes> kept;
 };
 GpiTables& Gpi();
 

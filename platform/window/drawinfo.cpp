@@ -22,6 +22,7 @@ bool QueryWindowDrawInfo(HWND hwnd, WindowDrawInfo* out) {
     ScreenOrigin(*w, &out->originX, &out->originY);
     out->cx = w->cx;
     out->cy = w->cy;
+    out->ownPs = w->cls && (w->cls->style & CS_OWNPS);
     if (w->kind == Kind::Desktop) {
         out->visible = true;
         out->clip.push_back(Rect{0, 0, w->cx, w->cy});

@@ -339,6 +339,15 @@ TEST(ClassicDialog, ListsRandomAndEveryAlgorithmByName) {
         Select(dlg, 5);  // Warping Stars: no parameter
         EXPECT_FALSE(WinIsWindowEnabled(WinWindowFromID(dlg, IDE_CLASS_PARAM)));
         EXPECT_EQ(ItemText(dlg, IDT_CLASS_PARAMUSE), "not used by this algorithm");
+        Select(dlg, 0);  // Random: each algorithm's own parameter
+        EXPECT_FALSE(WinIsWindowEnabled(WinWindowFromID(dlg, IDE_CLASS_PARAM)));
+        EXPECT_EQ(ItemText(dlg, IDT_CLASS_PARAMUSE), "each algorithm's own default");
+        if (const char* png = std::getenv("ZPM_CLASSIC_DIALOG_PNG")) {
+            WinUpdateWindow(dlg);
+            HPS hps = WinGetPS(HWND_DESKTOP);
+            ZpmWritePng(hps, (std::string(png) + ".random.png").c_str());
+            WinReleasePS(hps);
+        }
         Select(dlg, 20);  // QuadFlex
         EXPECT_TRUE(WinIsWindowEnabled(WinWindowFromID(dlg, IDE_CLASS_PARAM)));
         EXPECT_EQ(ItemText(dlg, IDT_CLASS_PARAMUSE), "figures in the trail, 1 to 100 (0: 100)");

@@ -142,7 +142,8 @@ TEST_P(X11ScreenEffect, TakesTheDesktopApartAndInputGivesItBackIntact) {
     EXPECT_TRUE(zeplo->running()) << Err();
 }
 
-INSTANTIATE_TEST_SUITE_P(Effects, X11ScreenEffect, testing::Values(EffectCase{"RandomFade", 9}),
+INSTANTIATE_TEST_SUITE_P(Effects, X11ScreenEffect,
+                         testing::Values(EffectCase{"RandomFade", 9}, EffectCase{"Breakdown", 15}),
                          [](const testing::TestParamInfo<EffectCase>& i) {
                              return std::string(i.param.name);
                          });

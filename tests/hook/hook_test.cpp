@@ -86,6 +86,7 @@ protected:
     HSYSSEM sem = 0;
     bool haveSem = false;
     std::vector<std::unique_ptr<HookInstance>> instances;
+    int loads = 0;  // each instance gets a file of its own
 
     void SetUp() override {
         char tmpl[] = "/tmp/zephook-test-XXXXXX";
@@ -112,7 +113,7 @@ protected:
     }
 
     PFNINPUTHOOK Load() {
-        instances.push_back(std::make_unique<HookInstance>(dir, static_cast<int>(instances.size()), segment));
+        instances.push_back(std::make_unique<HookInstance>(dir, loads++, segment));
         EXPECT_NE(instances.back()->hook(), nullptr) << instances.back()->error();
         return instances.back()->hook();
     }
@@ -264,13 +265,42 @@ TEST_F(HookTest, PositionIsSharedByEveryInstance) {
     EXPECT_FALSE(Deliver(first, WM_MOUSEMOVE, 101, 50));
 }
 
-TEST_F(HookTest, PositionOutlivesAnInstance) {
+TEST_F(HookTest, PositionLivesWhileAnyInstanceIsLoaded) {
+    PFNINPUTHOOK first = Load();
+    PFNINPUTHOOK second = Load();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(Deliver(first, WM_MOUSEMOVE, 7, 7));
+    instances.erase(instances.begin());
+    EXPECT_FALSE(Deliver(second, WM_MOUSEMOVE, 7, 7)) << "the second instance still holds the position";
+    PFNINPUTHOOK third = Load();
+    EXPECT_FALSE(Deliver(third, WM_MOUSEMOVE, 7, 7)) << "a newcomer joins the running session";
+}
+
+TEST_F(HookTest, NewSessionStartsAtTheOrigin) {
+    // The last instance gone, the segment goes too; the next session's
+    // first move to the old position is a move.
     PFNINPUTHOOK hook = Load();
     ASSERT_NE(hook, nullptr);
     EXPECT_TRUE(Deliver(hook, WM_MOUSEMOVE, 7, 7));
     instances.clear();
+    EXPECT_EQ(MapSegment(), nullptr) << "the last user removed the segment";
     hook = Load();
-    EXPECT_FALSE(Deliver(hook, WM_MOUSEMOVE, 7, 7)) << "never reset";
+    EXPECT_TRUE(Deliver(hook, WM_MOUSEMOVE, 7, 7));
+}
+
+TEST_F(HookTest, LeftoverSegmentOfAnEndedSessionIsReset) {
+    // A segment nobody holds (its session was killed) starts at (0, 0).
+    int fd = shm_open(segment.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, sizeof(POINTL)), 0);
+    close(fd);
+    POINTL* left = MapSegment();
+    ASSERT_NE(left, nullptr);
+    *left = {7, 7};
+    PFNINPUTHOOK hook = Load();
+    ASSERT_NE(hook, nullptr);
+    EXPECT_TRUE(Deliver(hook, WM_MOUSEMOVE, 7, 7)) << "the old position was not taken over";
+    munmap(left, sizeof(POINTL));
 }
 
 TEST_F(HookTest, SegmentIsPrivateToTheUser) {

@@ -86,14 +86,14 @@ protected:
     void TearDown() override { unlink(("/dev/shm" + env["ZPM_POINTER_SHM"]).c_str()); }
 
     // Opens the configuration from the main dialog, plays `inside`, then
-    // cancels the main dialog; the program must end by itself with 1.
+    // cancels the main dialog; the program must end by itself with 0.
     Keys run(const std::string& inside) {
         WriteFile(ini, profile.text());
         WriteFile(script, "key alt+f\n" + inside + "key alt+c\n");
         Zeplo z({"/T0"}, env, errFile);
         Exit e = z.wait(std::chrono::seconds(90));
         EXPECT_TRUE(e.exited) << z.err();
-        EXPECT_EQ(e.code, 1) << z.err();
+        EXPECT_EQ(e.code, 0) << z.err();
         err = z.err();
         Keys keys;
         Profile::Read(ini, &keys);

@@ -86,7 +86,7 @@ TEST_F(ManagerProgram, InstallsThroughThePickerAndTheProfileKeepsIt) {
     // Manager OK, configuration OK, main dialog Cancel (settings written).
     Exit e = run({"/T0"}, kToPicker + kFirstFile + "key alt+o\nkey alt+o\nkey alt+c\n");
     EXPECT_TRUE(e.exited);
-    EXPECT_EQ(e.code, 1) << err;
+    EXPECT_EQ(e.code, 0) << err;
     Keys k = keys();
     EXPECT_EQ(k["NUMDLLS"], Le16(2)) << err;
     EXPECT_EQ(k["ZEPLODLLS"], SlotRecord({"ZEPTMOD", "ZEPQIX"}));
@@ -98,7 +98,7 @@ TEST_F(ManagerProgram, InstallsThroughThePickerAndTheProfileKeepsIt) {
 
 TEST_F(ManagerProgram, CancelAfterAnInstallKeepsTheNewModuleSelected) {
     Exit e = run({"/T0"}, kToPicker + kFirstFile + "key alt+o\nkey alt+c\nkey alt+c\n");
-    EXPECT_EQ(e.code, 1) << err;
+    EXPECT_EQ(e.code, 0) << err;
     Keys k = keys();
     EXPECT_EQ(k["ZEPLODLLS"], SlotRecord({"ZEPTMOD", "ZEPQIX"})) << err;
     EXPECT_EQ(k["SELECTEDDLL"], Le16(2));
@@ -127,7 +127,7 @@ TEST_F(ManagerProgram, ConfigureSelectedStoresTheModulesOwnOptions) {
         "key BackSpace\nkey BackSpace\nkey BackSpace\nkey BackSpace\n"
         "key 3\nkey 2\nkey 1\nkey alt+o\n";
     Exit e = run({"/T0"}, "key alt+f\nkey alt+i\nkey alt+c\n" + qix + "key alt+o\nkey alt+o\nkey alt+c\n");
-    EXPECT_EQ(e.code, 1) << err;
+    EXPECT_EQ(e.code, 0) << err;
     Keys qixKeys;
     Profile::Read(ini, &qixKeys, "ZEPQIX");
     ASSERT_GE(qixKeys["OPTIONS"].size(), 2u) << ReadFile(ini);
@@ -234,7 +234,7 @@ TEST_F(OnX, InstallChooseAndRunWithRealClicks) {
         },
         "the flex animation"));
     Exit e = stop();
-    EXPECT_EQ(e.code, 1) << z->err();
+    EXPECT_EQ(e.code, 0) << z->err();
     EXPECT_EQ(Count(calls(), "draw"), 0) << "the test module never drew";
     Keys k = keys();
     EXPECT_EQ(k["ZEPLODLLS"], SlotRecord({"ZEPTMOD", "ZEPQIX"})) << z->err();
@@ -264,7 +264,7 @@ TEST_F(OnX, SaverLeftWithoutAModuleBlanksTheScreen) {
         "a blank saver"));
     std::string c = calls();
     Exit e = stop();
-    EXPECT_EQ(e.code, 1) << z->err();
+    EXPECT_EQ(e.code, 0) << z->err();
     // Drawn with before, terminated for the reconfiguration, never again.
     EXPECT_EQ(c.rfind("init\ndraw 1\n", 0), 0u) << c;
     const std::string after = c.substr(c.rfind("term"));

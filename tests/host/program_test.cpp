@@ -27,13 +27,6 @@ namespace {
 
 using Keys = std::map<std::string, std::vector<unsigned char>>;
 
-// Test names from a case's description.
-std::string NameOf(std::string n) {
-    for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-}
-
 constexpr const char* kFatal = "Zeplo! fatal error:";
 
 // A pointer hide level of each test's own.
@@ -121,7 +114,7 @@ TEST_F(ZeploProgram, SecondCopyEndsWithCodeOneAndFirstRunsOn) {
     first.signal(SIGTERM);
     Exit e1 = first.wait();
     EXPECT_TRUE(e1.exited);
-    EXPECT_EQ(e1.code, 1);
+    EXPECT_EQ(e1.code, 0);
     EXPECT_TRUE(logged("term"));
 }
 
@@ -144,7 +137,7 @@ TEST_F(ZeploProgram, KilledHostDoesNotBlockTheNextStart) {
     Exit e = runUntilInitThenTerm({"/N"}, &err);
     EXPECT_EQ(Count(err, "already running"), 0) << err;
     EXPECT_TRUE(e.exited);
-    EXPECT_EQ(e.code, 1);
+    EXPECT_EQ(e.code, 0);
     EXPECT_EQ(calls(), "init\nterm\n");
 }
 
@@ -163,16 +156,19 @@ TEST_F(ZeploProgram, MissingHookLibraryEndsWithCodeOne) {
     EXPECT_EQ(ReadFile(ini), p.text());
 }
 
-TEST_F(ZeploProgram, HookWithoutItsProcedureStillRuns) {
+// Without its procedure no input would hide the saver: as fatal as no hook.
+TEST_F(ZeploProgram, HookWithoutItsProcedureIsFatal) {
     env["LIBPATH"] = HOST_TEST_HOOKLESS_LIBDIR;
     Profile p;
     p.setModules({"ZEPTMOD"}, 1);
     writeProfile(p);
     std::string err;
-    Exit e = runUntilInitThenTerm({"/N"}, &err);
+    Exit e = runToEnd({"/N"}, &err);
     EXPECT_TRUE(e.exited);
     EXPECT_EQ(e.code, 1);
-    EXPECT_EQ(calls(), "init\nterm\n") << err;
+    EXPECT_EQ(CountBoxes(err, kFatal, "Can not find ZEPHOOK.DLL rc = 127"), 1) << err;
+    EXPECT_EQ(calls(), "");
+    EXPECT_EQ(ReadFile(ini), p.text());
 }
 
 struct BindCase {
@@ -250,7 +246,7 @@ TEST_F(ZeploProgram, OtherStatusValuesAreIgnored) {
     EXPECT_TRUE(z.running());
     z.signal(SIGTERM);
     Exit e = z.wait();
-    EXPECT_EQ(e.code, 1);
+    EXPECT_EQ(e.code, 0);
     EXPECT_EQ(CountBoxes(z.err(), kFatal), 0) << z.err();
     EXPECT_TRUE(logged("term"));
 }
@@ -357,7 +353,7 @@ TEST_P(ModuleListRun, BindsAKeptSlotAndWritesTheRepairedList) {
     std::string err;
     Exit e = runUntilInitThenTerm({"/N"}, &err);
     EXPECT_TRUE(e.exited) << c.what;
-    EXPECT_EQ(e.code, 1) << c.what;
+    EXPECT_EQ(e.code, 0) << c.what;
     EXPECT_EQ(calls(), "init\nterm\n") << c.what << "\n" << err;
     Keys keys = readProfile();
     for (const auto& [k, v] : c.written) EXPECT_EQ(keys[k], v) << c.what << " " << k;
@@ -407,7 +403,7 @@ TEST_P(CloseSignal, EndsInOrderAndSaves) {
     z.signal(GetParam());
     Exit e = z.wait();
     EXPECT_TRUE(e.exited);
-    EXPECT_EQ(e.code, 1);
+    EXPECT_EQ(e.code, 0);
     EXPECT_EQ(calls(), "init\nterm\n");
     EXPECT_EQ(readProfile()["MISCOPTIONS"], Le32(0));
 }
@@ -454,7 +450,7 @@ TEST_F(ZeploDialogs, CancelInitialisesAndTerminatesTheModuleAndEndsWithoutRunnin
     std::string err;
     Exit e = runToEnd({"/T0", "/K"}, &err);
     EXPECT_TRUE(e.exited);
-    EXPECT_EQ(e.code, 1);
+    EXPECT_EQ(e.code, 0);
     EXPECT_EQ(calls(), "init\nterm\n") << err;  // bound, never drawn with
     EXPECT_EQ(readProfile()["MISCOPTIONS"], Le32(0));  // /K was saved
 }
@@ -464,7 +460,7 @@ TEST_F(ZeploDialogs, ActivateRunsTheSaver) {
     Zeplo z({"/T0"}, env, errFile);
     ASSERT_TRUE(WaitFor([&] { return Count(calls(), "draw") >= 2 || !z.running(); })) << z.err();
     z.signal(SIGTERM);
-    EXPECT_EQ(z.wait().code, 1);
+    EXPECT_EQ(z.wait().code, 0);
     EXPECT_EQ(calls().rfind("init\ndraw 1\ndraw 0\n", 0), 0u) << calls();
 }
 
@@ -476,7 +472,7 @@ TEST_F(ZeploDialogs, CloseRequestDuringTheMainDialogEndsInOrder) {
     z.signal(SIGTERM);
     Exit e = z.wait();
     EXPECT_TRUE(e.exited);
-    EXPECT_EQ(e.code, 1);
+    EXPECT_EQ(e.code, 0);
     EXPECT_EQ(calls(), "init\nterm\n") << z.err();
     EXPECT_EQ(readProfile()["MISCOPTIONS"], Le32(2));
 }
@@ -492,7 +488,7 @@ TEST_F(ZeploDialogs, TimeoutWarningReplacesTheMainDialog) {
     EXPECT_TRUE(z.running());
     EXPECT_EQ(calls(), "init\n");
     z.signal(SIGTERM);
-    EXPECT_EQ(z.wait().code, 1);
+    EXPECT_EQ(z.wait().code, 0);
 }
 
 struct CreditCase {
@@ -509,7 +505,7 @@ TEST_P(CreditLine, ShowsOnlyWithCtrlAndAlt) {
     writeScript(std::string(c.script) + "snapshot " + shot + "\nkey Return\nkey alt+c\n");
     std::string err;
     Exit e = runToEnd({}, &err);
-    EXPECT_EQ(e.code, 1) << err;
+    EXPECT_EQ(e.code, 0) << err;
     EXPECT_EQ(calls().substr(0, 100), "init\nterm\n") << c.what;
     EXPECT_EQ(ReadFile(beeps), c.credit ? "2000 50\n" : "") << c.what;
     // The about box, centred on the 640x480 screen: the credit blacks out
@@ -550,36 +546,24 @@ std::string WithoutPlainFrames(const std::string& log) {
 TEST_F(ZeploDialogs, DoubleClickInTheActivateCornerRebindsTheModule) {
     // Top-left corner pixel of the 640×480 screen; a double-click anywhere
     // else is left to default processing.
+    // The input goes once the saver shows.
     std::string shot = dir.file("done.png");
-    writeScript("wait 200\nmove 300 300\ndblclick 1\nmove 0 479\ndblclick 1\nkey Escape\nwait 200\nsnapshot " + shot +
-                "\n");
+    ASSERT_EQ(mkfifo(script.c_str(), 0600), 0);
+    std::signal(SIGPIPE, SIG_IGN);
     Zeplo z({"/N", "/T0"}, env, errFile);
+    int fifo = open(script.c_str(), O_WRONLY);
+    ASSERT_GE(fifo, 0);
+    ASSERT_TRUE(WaitFor([&] { return logged("draw 1") || !z.running(); })) << z.err();
+    std::string lines = "move 300 300\ndblclick 1\nmove 0 479\ndblclick 1\nkey Escape\nwait 200\nsnapshot " + shot + "\n";
+    ASSERT_EQ(write(fifo, lines.data(), lines.size()), ssize_t(lines.size()));
+    close(fifo);
     ASSERT_TRUE(WaitFor([&] { return exists(shot) || !z.running(); })) << z.err();
     z.signal(SIGTERM);
-    EXPECT_EQ(z.wait().code, 1);
+    EXPECT_EQ(z.wait().code, 0);
     // Term and init around the configuration (which asks the module's name
     // for its list); the first frame after it is a first frame again.
     EXPECT_EQ(WithoutPlainFrames(calls()), "init\ndraw 1\nterm\nname\ninit\ndraw 1\nterm\n");
 }
-
-class ZeroLimit : public ZeploProgram, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(ZeroLimit, ActivatesAtOnce) {
-    Profile p;
-    p.setModules({"ZEPTMOD"}, 1);
-    writeProfile(p);
-    // After /T600 the saver would wait ten minutes; the case under test
-    // replaces that limit with 0.
-    Zeplo z({"/N", "/T600", GetParam()}, env, errFile);
-    EXPECT_TRUE(WaitFor([&] { return logged("draw 1") || !z.running(); })) << z.err();
-    EXPECT_EQ(pointerLevel(), 1);  // hidden while the saver shows
-    z.signal(SIGTERM);
-    EXPECT_EQ(z.wait().code, 1);
-    EXPECT_EQ(pointerLevel(), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, ZeroLimit, ::testing::Values("/T", "/Tx", "-t0", "/T 0"),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // What the real program makes of its command line, read by the test module
 // at init: the idle limit in ticks and the option bits.
@@ -608,7 +592,7 @@ TEST_P(CommandLineRun, SetsTheLimitAndOptions) {
     std::string err;
     Exit e = runUntilInitThenTerm(c.args, &err);
     EXPECT_TRUE(e.exited);
-    EXPECT_EQ(e.code, 1) << err;
+    EXPECT_EQ(e.code, 0) << err;
     char want[64];
     std::snprintf(want, sizeof want, "limit %lu options 0x%02x\n", c.ticks, c.options);
     EXPECT_EQ(ReadFile(state), want) << err;
@@ -624,8 +608,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"/N", "/T1800"}, "", 45000, kNoMain},
         // The warning replaces the main dialog; Return dismisses it.
         CommandLineCase{{"/T1801"}, "key Return\n", 3000, kNoMain | kWarn},
-        CommandLineCase{{"/N", "/T"}, "", 0, kNoMain}, CommandLineCase{{"/N", "/Tx"}, "", 0, kNoMain},
-        CommandLineCase{{"/Tx", "/N"}, "", 0, kNoMain},
+        // No number: the limit stays as it was; 0 becomes one second.
+        CommandLineCase{{"/N", "/T"}, "", 60, kNoMain}, CommandLineCase{{"/N", "/T600", "/Tx"}, "", 15000, kNoMain},
+        CommandLineCase{{"/Tx", "/N"}, "", 60, kNoMain}, CommandLineCase{{"/N", "/T0"}, "", 25, kNoMain},
+        CommandLineCase{{"/N", "/T", "5"}, "", 125, kNoMain},
         // 40000 wraps to -25536 seconds: as ticks, a limit that never passes.
         CommandLineCase{{"/N", "/T40000"}, "", 0xFFFFFFFFul - 25536ul * 25 + 1, kNoMain},
         CommandLineCase{{"/Nonsense"}, "", 60, kNoMain},
@@ -700,7 +686,7 @@ TEST_P(FlexInTheSaver, DrawsItsTrailAndKeepsItsOptions) {
     z.signal(SIGTERM);
     Exit e = z.wait();
     EXPECT_TRUE(e.exited);
-    EXPECT_EQ(e.code, 1) << z.err();
+    EXPECT_EQ(e.code, 0) << z.err();
     Keys options;
     ASSERT_TRUE(Profile::Read(ini, &options, c.app));
     EXPECT_EQ(options["OPTIONS"], (std::vector<unsigned char>{0xE8, 0x03, 0xF4, 0x01, 0x32, 0x00, 0x00, 0x00}));
@@ -762,7 +748,7 @@ TEST_F(ZeploProgram, CoversTheXScreenWithTheModulesDrawingAndGivesItBack) {
     z.signal(SIGTERM);
     Exit e = z.wait();
     EXPECT_TRUE(e.exited);
-    EXPECT_EQ(e.code, 1) << z.err();
+    EXPECT_EQ(e.code, 0) << z.err();
     // Hidden again: the desktop shows.
     EXPECT_TRUE(WaitFor([&] { return ReadRoot(x.display(), &root) && root.at(160, 100) == 0x804020; }));
 }

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -107,16 +108,29 @@ int Count(const std::string& text, const std::string& what) {
     return n;
 }
 
+std::string NameOf(std::string n) {
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t p = 0;
+    while (p < text.size()) {
+        size_t e = text.find('\n', p);
+        if (e == std::string::npos) e = text.size();
+        out.push_back(text.substr(p, e - p));
+        p = e + 1;
+    }
+    return out;
+}
+
 int CountBoxes(const std::string& err, const std::string& caption, const std::string& body) {
     // The caption already ends in ':'; whether the box line repeats the
     // separator after it is the message box's business, not the host's.
     int n = 0;
-    size_t p = 0;
-    while (p < err.size()) {
-        size_t e = err.find('\n', p);
-        if (e == std::string::npos) e = err.size();
-        std::string line = err.substr(p, e - p);
-        p = e + 1;
+    for (const std::string& line : Lines(err)) {
         if (line.rfind(caption, 0) != 0) continue;
         std::string rest = line.substr(caption.size());
         if (rest.rfind(":", 0) == 0) rest.erase(0, 1);
@@ -127,7 +141,7 @@ int CountBoxes(const std::string& err, const std::string& caption, const std::st
 }
 
 Zeplo::Zeplo(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-             const std::string& stderrPath)
+             const std::string& stderrPath, const std::string& stdoutPath, const std::string& program)
     : stderrPath_(stderrPath) {
     std::map<std::string, std::string> vars;
     for (char** e = environ; *e; ++e) {
@@ -143,7 +157,7 @@ Zeplo::Zeplo(const std::vector<std::string>& args, const std::map<std::string, s
     }
     std::vector<std::string> envStrings;
     for (const auto& [k, v] : vars) envStrings.push_back(k + "=" + v);
-    std::string path = ZeploPath();
+    std::string path = program.empty() ? ZeploPath() : program;
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -152,16 +166,18 @@ Zeplo::Zeplo(const std::vector<std::string>& args, const std::map<std::string, s
     envp.push_back(nullptr);
 
     int errFd = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int outFd = stdoutPath.empty() ? -1 : open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     pid_ = fork();
     if (pid_ == 0) {
         int devnull = open("/dev/null", O_RDWR);
         dup2(devnull, 0);
-        dup2(devnull, 1);
+        dup2(outFd >= 0 ? outFd : devnull, 1);
         dup2(errFd, 2);
-        execve(argv[0], argv.data(), envp.data());
+        execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(errFd);
+    if (outFd >= 0) close(outFd);
 }
 
 Zeplo::~Zeplo() {

@@ -50,8 +50,10 @@ class Zeplo {
 public:
     // env entries override the test's environment; "NAME=" with nothing
     // after the "=" removes NAME.
+    // stdoutPath: where standard output goes ("" = /dev/null); program:
+    // another program to run the same way ("" = zeplo; searched in PATH).
     Zeplo(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-          const std::string& stderrPath);
+          const std::string& stderrPath, const std::string& stdoutPath = "", const std::string& program = "");
     ~Zeplo();  // kills a program still running
     Zeplo(const Zeplo&) = delete;
     Zeplo& operator=(const Zeplo&) = delete;
@@ -72,6 +74,10 @@ private:
 std::string ZeploPath();
 // True when "\SEM\INPUT.SEM" could be created now (it is closed again).
 bool InputSemaphoreIsFree();
+// Test names from a case's description: every other character becomes '_'.
+std::string NameOf(std::string n);
+// The lines of a text, without their newlines.
+std::vector<std::string> Lines(const std::string& text);
 // How many times `what` occurs in `text`.
 int Count(const std::string& text, const std::string& what);
 // How many message box lines on stderr carry `caption` and, unless it is

@@ -114,7 +114,8 @@ bool Stage::open(const PreviewOptions& o, const std::string& title, std::string&
         error = o.window ? "cannot open the X display" : "cannot start the window system";
         return false;
     }
-    WinRegisterClass(hab_, kClass, PreviewWndProc, CS_SIZEREDRAW, 0);
+    // Like the saver's window: a module's attributes last from frame to frame.
+    WinRegisterClass(hab_, kClass, PreviewWndProc, CS_SIZEREDRAW | CS_OWNPS, 0);
     ULONG flags = FCF_TASKLIST;
     frame_ =
         WinCreateStdWindow(HWND_DESKTOP, 0, &flags, kClass, o.window ? title.c_str() : "", 0, 0, 0, &client_);

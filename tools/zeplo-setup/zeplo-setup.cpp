@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "host/firstmodules.h"
 #include "pm/pm.h"
 
 namespace {
 
 constexpr const char* kApp = "ZEPLO";
-constexpr const char* kModules[] = {"ZEPQIX", "ZEPTRQX", "ZEPOVQX", "ZEPBXQX", "ZEPPNTS", "ZEPCLASS", "ZEPSPC"};
 constexpr size_t kSlot = 64;
 
 std::filesystem::path DefaultDir() {
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     }
     std::vector<char> slots;
     std::vector<std::string> found;
-    for (const char* name : kModules) {
+    for (const char* name : kFirstModules) {
         if (!std::filesystem::exists(dir / (std::string(name) + ".DLL"))) continue;
         found.push_back(name);
         slots.resize(found.size() * kSlot, '\0');

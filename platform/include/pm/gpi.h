@@ -33,6 +33,12 @@ PM_API HPS GpiCreatePS(HAB hab, HDC hdc, PSIZEL psizlSize, ULONG flOptions);
 PM_API BOOL GpiDestroyPS(HPS hps);
 PM_API BOOL GpiAssociate(HPS hps, HDC hdc);
 
+/* Back to the attributes of a fresh presentation space (any of the flags). */
+#define GRES_ATTRS 0x0001L
+#define GRES_SEGMENTS 0x0002L
+#define GRES_ALL 0x0004L
+PM_API BOOL GpiResetPS(HPS hps, ULONG flOptions);
+
 /* ---- Device contexts ---------------------------------------------------------- */
 #define OD_QUEUED 2L
 #define OD_DIRECT 5L

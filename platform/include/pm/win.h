@@ -116,6 +116,11 @@ PM_API ULONG WinGetLastError(HAB hab);
 #define CS_PARENTCLIP 0x08000000UL
 #define CS_SAVEBITS 0x04000000UL
 #define CS_SYNCPAINT 0x02000000UL
+/* This platform's own: WinGetPS of such a window hands back the attributes
+   (colours, mixes, pattern, arc parameters, colour table, position) its
+   previous presentation space was released with, as a window's own
+   presentation space would keep them.  Other windows get fresh ones. */
+#define CS_OWNPS 0x00000100UL
 
 /* The system's own window classes. */
 #define WC_FRAME ((PCSZ)(uintptr_t)0xffff0001UL)
