@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in build/, then
 # again under AddressSanitizer + UndefinedBehaviorSanitizer in build-asan/
-# and under ThreadSanitizer in build-tsan/, then a short fuzzing run of the
-# bitmap loader.  Compiler warnings are errors in every build.
+# and under ThreadSanitizer in build-tsan/, then a short fuzzing run of each
+# libFuzzer target (scripts/fuzz.sh).  Compiler warnings are errors in every
+# build.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
