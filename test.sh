@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in build/, then
 # again under AddressSanitizer + UndefinedBehaviorSanitizer in build-asan/,
-# then a short fuzzing run of the bitmap loader.
+# then a short fuzzing run of each libFuzzer target (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh

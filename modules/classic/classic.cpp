@@ -32,10 +32,11 @@ USHORT running = 0;  // the algorithm drawing now
 LONG runningParam = 0;
 USHORT upcoming = 0;  // Random's choice for the next activation
 
-/* Any algorithm but the one that ran last. */
+/* Any algorithm but the one that ran last (any at all before the first). */
 USHORT PickOther(USHORT last) {
     const USHORT count = AlgorithmCount();
     if (count < 2) return 0;
+    if (last >= count) return USHORT(Rand() % count);
     const USHORT n = USHORT(Rand() % (count - 1));
     return n >= last ? USHORT(n + 1) : n;
 }
