@@ -14,6 +14,7 @@
 #include "pm/pm.h"
 #include "zeplomod.h"
 #include "zeploopts.h"
+#include "zeplorand.h"
 
 #include FLEX_IDENTITY
 
@@ -61,16 +62,10 @@ struct FlexState {
 FlexState g;
 
 /* The module's own generator: never seeded, so every load starts at state 1. */
-ULONG randState = 1;
+ZeploRandom g_random;
 
-SHORT Rand() {
-    randState = randState * 214013u + 2531011u;
-    return SHORT((randState >> 16) & 0x7fff);
-}
-
-/* rand() % n with n at least 1: a window of zero width or height must not
- * divide by zero; its points then stay on its origin. */
-LONG RandBelow(SHORT n) { return n > 0 ? LONG(SHORT(Rand() % n)) : 0; }
+SHORT Rand() { return g_random.next(); }
+LONG RandBelow(SHORT n) { return g_random.below(n); }
 
 /* The history holds 1000 figures; 0 means as many as it holds. */
 void LimitNumLines() {

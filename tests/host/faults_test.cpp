@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "pm/pm.h"
 #include "runner.h"
 
 using namespace hosttest;
@@ -166,6 +168,7 @@ const ProfileCase kProfiles[] = {
      [](ZeploFaults& t, std::string* ini) {
          if (geteuid() == 0) return false;
          WriteFile(*ini, "[ZEPLO]\nNEVERCORNER=01\n");
+         WriteFile(t.errFile, "");  // made while it still can be
          return chmod(t.dir.path().c_str(), 0500) == 0;
      },
      "Please configure Zeplo! before running.", true},
@@ -208,6 +211,60 @@ TEST_F(ZeploFaults, ShutdownRewritesTheProfileOnce) {
     for (const char* k : {"ACTIVATECORNER", "NEVERCORNER", "PGMPATH", "PGMPARM", "MISCOPTIONS", "NUMDLLS",
                           "ZEPLODLLS", "SELECTEDDLL"})
         EXPECT_EQ(keys.count(k), 1u) << k;
+}
+
+// ---- Scratch files ------------------------------------------------------------------
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// An orderly end removes the profile's lock file, the semaphore's file and
+// the pointer level's segment; the segment stays while another process
+// still uses it, and goes with the last of them.
+TEST_F(ZeploFaults, AnOrderlyEndLeavesNoScratchFiles) {
+    writeModuleProfile();
+    const std::string level = "/dev/shm" + pointerShm;
+    auto runOnce = [&] {
+        WriteFile(log, "");
+        Zeplo z({"/N"}, env, errFile);
+        EXPECT_TRUE(WaitFor([&] { return logged("init") || !z.running(); })) << z.err();
+        EXPECT_TRUE(Exists(semaphoreFile()));
+        // The pointer level is opened by a thread of its own.
+        EXPECT_TRUE(WaitFor([&] { return Exists(level); }, std::chrono::seconds(10)));
+        z.signal(SIGTERM);
+        EXPECT_TRUE(z.wait().exited) << z.err();
+    };
+    runOnce();
+    EXPECT_FALSE(Exists(ini + ".lock"));
+    EXPECT_FALSE(Exists(semaphoreFile()));
+    EXPECT_FALSE(Exists(level));
+
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t user = fork();
+    if (user == 0) {
+        close(ready[0]);
+        close(release[1]);
+        setenv("ZPM_POINTER_SHM", pointerShm.c_str(), 1);
+        WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL);
+        char c = 1;
+        if (write(ready[1], &c, 1) != 1) _exit(2);
+        while (read(release[0], &c, 1) > 0) {
+        }
+        std::exit(0);  // an orderly end of its own
+    }
+    close(ready[1]);
+    close(release[0]);
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    runOnce();
+    EXPECT_TRUE(Exists(level)) << "removed under another process that uses it";
+    close(release[1]);
+    ASSERT_EQ(waitpid(user, nullptr, 0), user);
+    EXPECT_FALSE(Exists(level)) << "the last user left it behind";
 }
 
 }  // namespace

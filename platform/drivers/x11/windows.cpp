@@ -197,10 +197,12 @@ void X11Driver::giveFocusBack(TopLevel& t) {
 
 void X11Driver::mapWindow(TopLevel& t) {
     if (t.rows.empty()) {  // X has no empty windows; show it once it has a size
+        endGrabs(t.xwin);
         XUnmapWindow(dpy_, t.xwin);
         return;
     }
     XMapRaised(dpy_, t.xwin);
+    if (t.kind == TopLevel::Kind::Saver) grabInput(t);
     // Without a window manager (and always for the saver) the map happens
     // at once, so focus can follow it; a managed window gets it on MapNotify.
     if (pendingFocus_ == t.info.hwnd && (t.kind == TopLevel::Kind::Saver || !windowManagerRunning()))
@@ -213,6 +215,7 @@ void X11Driver::topLevelShown(const TopLevelInfo& info) {
     TopLevel& t = tops_[info.hwnd];
     TopLevel::Kind kind = KindOf(info);
     if (t.xwin && t.kind != kind) {
+        endGrabs(t.xwin);
         XDestroyWindow(dpy_, t.xwin);
         t.xwin = 0;
     }
@@ -249,6 +252,7 @@ void X11Driver::topLevelChanged(const TopLevelInfo& info) {
     t->info = info;
     t->rows = rows;
     if (kind != t->kind) {  // override-redirect is fixed while mapped: make it anew
+        endGrabs(t->xwin);
         XDestroyWindow(dpy_, t->xwin);
         t->kind = kind;
         createWindow(*t);
@@ -275,6 +279,7 @@ void X11Driver::topLevelHidden(HWND hwnd) {
         XWithdrawWindow(dpy_, t->xwin, screen_);  // tells a window manager too, which then moves the focus
     } else {
         giveFocusBack(*t);
+        endGrabs(t->xwin);
         XUnmapWindow(dpy_, t->xwin);
     }
     XFlush(dpy_);
@@ -294,7 +299,10 @@ void X11Driver::topLevelDestroyed(HWND hwnd) {
     if (!s.live()) return;
     TopLevel* t = find(hwnd);
     if (!t) return;
-    if (t->xwin) XDestroyWindow(dpy_, t->xwin);
+    if (t->xwin) {
+        endGrabs(t->xwin);
+        XDestroyWindow(dpy_, t->xwin);
+    }
     if (pendingFocus_ == hwnd) pendingFocus_ = 0;
     tops_.erase(hwnd);
     XFlush(dpy_);

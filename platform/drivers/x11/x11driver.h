@@ -9,7 +9,8 @@
 //
 // Start reading at x11driver.cpp (opening the display); windows.cpp shows
 // top-level windows, present.cpp pushes pixels, input.cpp and rawinput.cpp
-// turn events into InputEvents, pointer.cpp does pointer, keyboard and bell.
+// turn events into InputEvents, pointer.cpp does pointer, keyboard and bell,
+// grabs.cpp holds the input while the saver shows.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -136,6 +137,16 @@ private:
     // pointer.cpp
     void applyBlankCursor(Window);
 
+    // grabs.cpp
+    void grabInput(TopLevel&);
+    void endGrabs(Window);
+    bool tryGrabs(Window, bool ownerEvents);
+    void releaseGrabs();
+    bool inputIsDown();
+    void inputReleased();
+    void runGrabTimer(uint32_t now);
+    int msToGrabTimer(uint32_t now) const;
+
     Display* dpy_ = nullptr;
     std::string displayName_;
     int screen_ = 0;
@@ -163,6 +174,13 @@ private:
     bool cursorHidden_ = false;
     int hidesOutstanding_ = 0;
     Cursor blankCursor_ = 0;
+    struct Grabs {
+        Window window = 0;  // the grab window: the saver's, or the root while lingering
+        bool keyboard = false, pointer = false;
+        bool retrying = false;   // another client held one; tried again until retryUntil
+        bool lingering = false;  // the saver hid with input down; released once it is up
+        uint32_t retryUntil = 0, nextMs = 0;
+    } grabs_;
 
     int wakeRead_ = -1, wakeWrite_ = -1;
     std::atomic<bool> wakeRequested_{false};
