@@ -33,9 +33,9 @@ protected:
     Log log;
 
     // The host bytes.
-    volatile BYTE idleFlag = 0;
-    volatile BYTE drawFlags = 0;
-    volatile BYTE hostOptions = 0;
+    Shared<BYTE> idleFlag = 0;
+    Shared<BYTE> drawFlags = 0;
+    Shared<BYTE> hostOptions = 0;
     BYTE activateCorner = 0;  // top-left
     BYTE neverCorner = 1;     // top-right
     char programPath[64] = "/usr/bin/xlock";
