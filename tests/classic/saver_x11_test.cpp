@@ -86,6 +86,12 @@ struct Streaks {
     int total = 0, root = 0;
 };
 
+// Between two reads of the whole screen.  The saver's threads run at idle
+// priority: a test that reads and counts the screen without pause keeps a
+// processor busy and, on a small loaded machine, starves the very saver it
+// waits for (its monitor then misses the one second in which input shows).
+void SparePause() { std::this_thread::sleep_for(std::chrono::milliseconds(250)); }
+
 Streaks Count(const zpmtest::RootImage& img) {
     Streaks s;
     for (int y = 0; y < img.height; ++y)
@@ -116,12 +122,11 @@ TEST_F(ClassicSaver, ShowsWarpingStarsAndGoesOnInput) {
 
     // Streaks in every quarter: stars fly out from the centre.  One star moves
     // per frame, and the clock's seed may leave a quarter empty for a while:
-    // on a loaded machine that takes many seconds.  The screen is read only
-    // every 50 ms, so that the test does not starve the saver and the server.
+    // on a loaded machine that takes many seconds.
     Streaks s;
     const bool flying = zpmtest::WaitFor(
         [&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            SparePause();
             s = Count(Screen());
             return s.root == 0 && s.quarter[0] > 20 && s.quarter[1] > 20 && s.quarter[2] > 20 &&
                    s.quarter[3] > 20;
@@ -137,8 +142,12 @@ TEST_F(ClassicSaver, ShowsWarpingStarsAndGoesOnInput) {
     }
 
     ASSERT_EQ(x->Run({"xdotool", "mousemove_relative", "--", "9", "4"}), 0);
-    EXPECT_TRUE(
-        zpmtest::WaitFor([&] { return Count(Screen()).root > kW * kH / 2; }, std::chrono::seconds(60)))
+    EXPECT_TRUE(zpmtest::WaitFor(
+        [&] {
+            SparePause();
+            return Count(Screen()).root > kW * kH / 2;
+        },
+        std::chrono::seconds(60)))
         << "the desktop did not come back after input";
     zeplo->signal(SIGTERM);
     const auto exit = zeplo->wait(std::chrono::seconds(20));
