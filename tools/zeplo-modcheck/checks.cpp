@@ -128,18 +128,12 @@ bool Checker::load() {
         report_.fail("load", "cannot load " + options_.module + ": " + why + ", rc = " + std::to_string(rc));
         return false;
     }
-    auto bind = [&](const char* name, auto* slot) {
-        PFN pfn = nullptr;
-        *slot = DosGetProcAddr(hmod_, name, &pfn) == 0
-                    ? reinterpret_cast<std::remove_reference_t<decltype(*slot)>>(pfn)
-                    : nullptr;
-    };
-    bind(ZEPLO_EXPORT_DRAW, &e_.draw);
-    bind(ZEPLO_EXPORT_NAME, &e_.queryName);
-    bind(ZEPLO_EXPORT_ERASE, &e_.queryErase);
-    bind(ZEPLO_EXPORT_INIT, &e_.init);
-    bind(ZEPLO_EXPORT_TERM, &e_.term);
-    bind(ZEPLO_EXPORT_CONFIG, &e_.config);
+    BindZeploEntries(
+        [&](PCSZ name) -> void* {
+            PFN pfn = nullptr;
+            return DosGetProcAddr(hmod_, name, &pfn) == 0 ? reinterpret_cast<void*>(pfn) : nullptr;
+        },
+        &e_);
     report_.ok("load", options_.module + " loaded");
     return true;
 }

@@ -9,7 +9,7 @@
 #include "cmdline.h"
 #include "profile_file.h"
 #include "session.h"
-#include "zeplomod.h"
+#include "zeplobind.h"
 
 namespace modcheck {
 
@@ -27,15 +27,6 @@ private:
 // Names the check under way, for the line a crash inside the module prints.
 void EnterCheck(const char* check);
 void InstallCrashReport();
-
-struct Entries {
-    PFNZEPLODRAW draw = nullptr;
-    PFNZEPLOQUERYNAME queryName = nullptr;
-    PFNZEPLOQUERYERASE queryErase = nullptr;
-    PFNZEPLOINIT init = nullptr;
-    PFNZEPLOTERM term = nullptr;
-    PFNZEPLOCONFIG config = nullptr;
-};
 
 // The two host buffers of init and term, each followed by a guard that a
 // module must not write.
@@ -61,7 +52,7 @@ public:
     const Options& options() const { return options_; }
     Session& session() { return session_; }
     Report& report() { return report_; }
-    const Entries& entries() const { return e_; }
+    const ZeploEntries& entries() const { return e_; }
     HMODULE module() const { return hmod_; }
 
 private:
@@ -81,7 +72,7 @@ private:
     const Options& options_;
     Session& session_;
     Report report_;
-    Entries e_;
+    ZeploEntries e_;
     HMODULE hmod_ = 0;
     HostBuffers buffers_;
     std::string overrunWhen_;

@@ -114,7 +114,7 @@ bool ShouldLookOutside(long i, long frames) { return i < 4 || (i & (i + 1)) == 0
 
 void CheckDrawing(Checker& c) {
     Session& s = c.session();
-    const Entries& e = c.entries();
+    const ZeploEntries& e = c.entries();
     const long frames = c.options().frames;
     const int sizes[2][2] = {{c.options().width, c.options().height}, {kTinyWidth, kTinyHeight}};
     BYTE idle = 1, status = 0;
