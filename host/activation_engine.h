@@ -72,6 +72,11 @@ struct MonitorState {
     ULONG postedAtMs = 0;
     ULONG nextDueMs = 0;
     ULONG frameIntervalMs = 0;  // 0 = no pacing
+    // When set, the k-th request of a rhythm is due at paceBaseMs + k·1000/fps
+    // exactly, so the rounded interval does not add up into a faster pace.
+    unsigned framesPerSecond = 0;
+    ULONG paceBaseMs = 0;
+    uint64_t paceFrames = 0;
     std::atomic<bool> requestPending{false};
     std::atomic<bool> restart{false};  // set while suspended: the next pass starts afresh
 };
