@@ -95,7 +95,8 @@ void IdleWatcher(void) {
 
 void ActivationMonitor(void) {
     activation::MonitorState& st = Monitor();
-    st.frameIntervalMs = activation::FrameIntervalMs(FramesPerSecond());
+    st.framesPerSecond = FramesPerSecond();
+    st.frameIntervalMs = activation::FrameIntervalMs(st.framesPerSecond);
     const activation::MonitorIo& io = MonitorIoForPlatform();
     const activation::MonitorHost& host = MonitorHostVariables();
     for (;;) {

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "pm/pm.h"
+#include "shared.h"
 
 namespace activation {
 
@@ -24,7 +25,7 @@ struct WatcherIo {
 
 // One cycle: reset the count, set the semaphore, wait tick by tick until
 // input or until the limit passes.  Returns the new IdleFlag.
-BYTE WatchCycle(const volatile ULONG& idleLimit, const WatcherIo& io);
+BYTE WatchCycle(const Shared<ULONG>& idleLimit, const WatcherIo& io);
 
 // ---- Activation monitor ------------------------------------------------------
 
@@ -52,9 +53,9 @@ struct MonitorIo {
 
 // The host bytes the monitor reads and writes.
 struct MonitorHost {
-    volatile BYTE* idleFlag;
-    volatile BYTE* drawFlags;
-    const volatile BYTE* hostOptions;
+    Shared<BYTE>* idleFlag;
+    Shared<BYTE>* drawFlags;
+    const Shared<BYTE>* hostOptions;
     const BYTE* activateCorner;
     const BYTE* neverCorner;
     const char* programPath;
@@ -76,6 +77,11 @@ struct MonitorState {
     ULONG postedAtMs = 0;
     ULONG nextDueMs = 0;
     ULONG frameIntervalMs = 0;  // 0 = no pacing
+    // When set, the k-th request of a rhythm is due at paceBaseMs + k·1000/fps
+    // exactly, so the rounded interval does not add up into a faster pace.
+    unsigned framesPerSecond = 0;
+    ULONG paceBaseMs = 0;
+    uint64_t paceFrames = 0;
     std::atomic<bool> requestPending{false};
     std::atomic<bool> restart{false};  // set while suspended: the next pass starts afresh
 };

@@ -13,7 +13,7 @@ namespace {
 // One question of 1006: its Yes and No buttons and the bit it stands for.
 struct Question {
     USHORT yes, no;
-    volatile BYTE* flags;
+    Shared<BYTE>* flags;
     BYTE bit;
     bool yesMeansSet;  // "Always clear" answers the opposite of HO_NOCLEAR
 };

@@ -14,9 +14,9 @@ HMODULE g_hmodHook = 0;
 PFN g_pfnHook = nullptr;
 USHORT g_hookResolved = ERROR_PROC_NOT_FOUND;
 
-volatile BYTE HostOptions = 0;
-volatile BYTE DrawFlags = 0;
-volatile ULONG IdleLimit = 60;
+Shared<BYTE> HostOptions = 0;
+Shared<BYTE> DrawFlags = 0;
+Shared<ULONG> IdleLimit = 60;
 TID g_tidIdleWatcher = 0, g_tidMonitor = 0, g_tidPreview = 0;
 
 BYTE ActivateCorner = 0;
@@ -28,14 +28,14 @@ USHORT SelectedModule = 0;
 char* ModuleList = nullptr;
 bool g_moduleListEdited = false;
 
-volatile BYTE IdleFlag = 0;
-volatile HWND g_hwndPreview = 0;
+Shared<BYTE> IdleFlag = 0;
+Shared<HWND> g_hwndPreview = 0;
 
 HMODULE g_hmodCurrent = 0;
 HMODULE g_hmodTemp = 0;
-BYTE g_scratch830[830] = {};
-BYTE g_scratch256[256] = {};
-volatile BYTE DrawStatus = 0;
+BYTE g_scratch830[ZEPLO_SCRATCH_SIZE] = {};
+BYTE g_scratch256[ZEPLO_RESERVED_SIZE] = {};
+Shared<BYTE> DrawStatus = 0;
 
 namespace {
 // The host's only heap block; ModuleList points into it.

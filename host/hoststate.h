@@ -3,7 +3,9 @@
 // Start reading the host at startup.cpp.
 #pragma once
 
+#include "modules/zeplomod.h"
 #include "pm/pm.h"
+#include "shared.h"
 
 // HostOptions bits.
 inline constexpr BYTE HO_NORUN = 0x02;
@@ -33,9 +35,9 @@ extern USHORT g_hookResolved;  // 0 when ZEPLOINPUTHOOK was found
 
 // Exported so that a module loaded into the host (the host's own test
 // module) can read what the command line and the settings made of them.
-PM_API extern volatile BYTE HostOptions;
-extern volatile BYTE DrawFlags;  // DF_RANDOM from /R or settings; DF_FIRSTFRAME by the monitor
-PM_API extern volatile ULONG IdleLimit;  // ticks of 40 ms
+PM_API extern Shared<BYTE> HostOptions;
+extern Shared<BYTE> DrawFlags;  // DF_RANDOM from /R or settings; DF_FIRSTFRAME by the monitor
+PM_API extern Shared<ULONG> IdleLimit;  // ticks of 40 ms
 extern TID g_tidIdleWatcher, g_tidMonitor, g_tidPreview;
 
 // Settings.
@@ -60,15 +62,15 @@ const char* ModuleSlot(USHORT index);
 const char* SelectedModuleSlot();
 
 // Idle detection and activation.
-extern volatile BYTE IdleFlag;
-extern volatile HWND g_hwndPreview;  // preview control of the configuration dialog, 0 = none
+extern Shared<BYTE> IdleFlag;
+extern Shared<HWND> g_hwndPreview;  // preview control of the configuration dialog, 0 = none
 
 // Saver window and module host.
 extern HMODULE g_hmodCurrent;
 extern HMODULE g_hmodTemp;
-extern BYTE g_scratch830[830];
-extern BYTE g_scratch256[256];
-extern volatile BYTE DrawStatus;
+extern BYTE g_scratch830[ZEPLO_SCRATCH_SIZE];
+extern BYTE g_scratch256[ZEPLO_RESERVED_SIZE];
+extern Shared<BYTE> DrawStatus;
 
 // ReportError: "%s rc = %d" in a critical box with one Cancel button.
 USHORT ReportError(HWND hwndOwner, PCSZ text, PCSZ caption, USHORT code);

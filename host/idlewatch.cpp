@@ -6,7 +6,7 @@
 
 namespace activation {
 
-BYTE WatchCycle(const volatile ULONG& idleLimit, const WatcherIo& io) {
+BYTE WatchCycle(const Shared<ULONG>& idleLimit, const WatcherIo& io) {
     ULONG count = 0;
     io.setSem();
     for (;;) {

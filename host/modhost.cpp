@@ -3,24 +3,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "hoststate.h"
 #include "stuckdraw.h"
 
 ModuleEntries EntryTable;
-
-namespace {
-
-template <typename Fn>
-USHORT Bind(HMODULE hmod, PCSZ exportName, Fn* slot) {
-    PFN pfn = nullptr;
-    USHORT rc = DosGetProcAddr(hmod, exportName, &pfn);
-    // A failed lookup must not leave the previous module's address behind.
-    *slot = rc == 0 ? reinterpret_cast<Fn>(pfn) : nullptr;
-    return rc;
-}
-
-}  // namespace
 
 USHORT LoadGraphicsModule(PCSZ name, PHMODULE phmod) {
     char modName[kModuleSlotSize + 1] = {};
@@ -34,12 +22,16 @@ USHORT LoadGraphicsModule(PCSZ name, PHMODULE phmod) {
         EndProgram(rc);
     }
     HMODULE hmod = *phmod;
-    Bind(hmod, ZEPLO_EXPORT_DRAW, &EntryTable.draw);
-    Bind(hmod, ZEPLO_EXPORT_NAME, &EntryTable.queryName);
-    Bind(hmod, ZEPLO_EXPORT_ERASE, &EntryTable.queryErase);
-    Bind(hmod, ZEPLO_EXPORT_INIT, &EntryTable.init);
-    Bind(hmod, ZEPLO_EXPORT_TERM, &EntryTable.term);
-    return Bind(hmod, ZEPLO_EXPORT_CONFIG, &EntryTable.config);
+    USHORT configRc = 0;
+    BindZeploEntries(
+        [&](PCSZ exportName) -> void* {
+            PFN pfn = nullptr;
+            USHORT rc = DosGetProcAddr(hmod, exportName, &pfn);
+            if (exportName == std::string_view(ZEPLO_EXPORT_CONFIG)) configRc = rc;
+            return rc == 0 ? reinterpret_cast<void*>(pfn) : nullptr;
+        },
+        &EntryTable);
+    return configRc;
 }
 
 void CallModuleInit(HWND hwnd) {
@@ -54,8 +46,7 @@ void CallModuleDraw(HPS hps, HWND hwnd, HMODULE hmod, USHORT drawFlags) {
     // The two bytes are host-owned and read or written by other threads too.
     if (!EntryTable.draw) return;
     DrawCallBegins();
-    EntryTable.draw(g_hab, hps, hwnd, const_cast<PBYTE>(&IdleFlag), const_cast<PBYTE>(&DrawStatus), hmod,
-                    drawFlags);
+    EntryTable.draw(g_hab, hps, hwnd, IdleFlag.raw(), DrawStatus.raw(), hmod, drawFlags);
     DrawCallEnds();
 }
 

@@ -2,17 +2,11 @@
 // LoadGraphicsModule, plus the calls the host makes through the table.
 #pragma once
 
-#include "modules/zeplomod.h"
+#include "modules/zeplobind.h"
 #include "pm/pm.h"
 
-struct ModuleEntries {
-    PFNZEPLODRAW draw = nullptr;
-    PFNZEPLOQUERYNAME queryName = nullptr;
-    PFNZEPLOQUERYERASE queryErase = nullptr;  // bound and kept, never called
-    PFNZEPLOINIT init = nullptr;
-    PFNZEPLOTERM term = nullptr;
-    PFNZEPLOCONFIG config = nullptr;
-};
+// queryErase is bound and kept, never called.
+using ModuleEntries = ZeploEntries;
 
 // The entries of the module bound last; every bind overwrites all six.
 extern ModuleEntries EntryTable;

@@ -75,11 +75,21 @@ ULONG PostWhenDue(MonitorState& st, const MonitorHost& host, const MonitorIo& io
     }
     st.inFlightIsFirst = first != 0;
     // Keep the rhythm when slightly late, restart it when far behind.
-    if (st.posted && st.frameIntervalMs != 0 &&
-        static_cast<LONG>(now - st.nextDueMs) < static_cast<LONG>(st.frameIntervalMs))
+    bool keep = st.posted && st.frameIntervalMs != 0 &&
+                static_cast<LONG>(now - st.nextDueMs) < static_cast<LONG>(st.frameIntervalMs);
+    if (st.framesPerSecond != 0) {
+        if (keep) {
+            ++st.paceFrames;
+        } else {
+            st.paceBaseMs = now;
+            st.paceFrames = 1;
+        }
+        st.nextDueMs = st.paceBaseMs + static_cast<ULONG>(st.paceFrames * 1000 / st.framesPerSecond);
+    } else if (keep) {
         st.nextDueMs += st.frameIntervalMs;
-    else
+    } else {
         st.nextDueMs = now + st.frameIntervalMs;
+    }
     st.posted = true;
     st.postedAtMs = now;
     // Unpaced: the next pass at once.  Paced: the request is drawn meanwhile.

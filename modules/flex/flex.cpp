@@ -13,6 +13,7 @@
 #include "ZEPLODRW.h"
 #include "pm/pm.h"
 #include "zeplomod.h"
+#include "zeplorand.h"
 
 #include FLEX_IDENTITY
 
@@ -61,16 +62,10 @@ struct FlexState {
 FlexState g;
 
 /* The module's own generator: never seeded, so every load starts at state 1. */
-ULONG randState = 1;
+ZeploRandom g_random;
 
-SHORT Rand() {
-    randState = randState * 214013u + 2531011u;
-    return SHORT((randState >> 16) & 0x7fff);
-}
-
-/* rand() % n with n at least 1: a window of zero width or height must not
- * divide by zero; its points then stay on its origin. */
-LONG RandBelow(SHORT n) { return n > 0 ? LONG(SHORT(Rand() % n)) : 0; }
+SHORT Rand() { return g_random.next(); }
+LONG RandBelow(SHORT n) { return g_random.below(n); }
 
 void EncodeOptions(const FlexOptions& o, BYTE* out) {
     const USHORT fields[4] = {o.numLines, o.linesBeforeRandomize, o.linesPerColor, o.randomize};

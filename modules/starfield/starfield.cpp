@@ -9,6 +9,7 @@
 #include "ZEPLODRW.h"
 #include "pm/pm.h"
 #include "zeplomod.h"
+#include "zeplorand.h"
 
 namespace {
 
@@ -25,16 +26,10 @@ POINTL starList[kCapacity]{};
 SHORT windowCx = 0, windowCy = 0;
 
 /* The module's own generator: never seeded, so every load starts at state 1. */
-ULONG randState = 1;
+ZeploRandom g_random;
 
-SHORT Rand() {
-    randState = randState * 214013u + 2531011u;
-    return SHORT((randState >> 16) & 0x7fff);
-}
-
-/* rand() % n for n at least 1; a window too small for it keeps its stars on
- * the edge instead of dividing by zero. */
-LONG RandBelow(LONG n) { return n > 0 ? LONG(SHORT(Rand() % SHORT(n))) : 0; }
+SHORT Rand() { return g_random.next(); }
+LONG RandBelow(LONG n) { return g_random.below(n); }
 
 /* The star list holds 3000 positions and the count reaches 1 with the first
  * star, so only 1 to 3000 can work: other values take the nearest of them. */

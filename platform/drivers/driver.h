@@ -51,6 +51,9 @@ struct InputEvent {
     uint8_t scancode = 0;
     uint32_t timeMs = 0;    // DosQueryMilliseconds() clock
     HWND window = 0;        // top-level window the event was reported for, 0 = unknown
+    // KC_SHIFT | KC_CTRL | KC_ALT as they were with the event, when the
+    // driver read them with it; -1 = ask keyState().
+    int16_t shifts = -1;
     Rect area;              // Exposed: framebuffer rows
 };
 

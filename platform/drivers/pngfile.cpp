@@ -2,6 +2,8 @@
 #include "drivers/pngfile.h"
 
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,17 +13,10 @@
 
 namespace zpm {
 
-PM_API bool WritePngFile(const std::string& path, const Surface& s, const Rect& area) {
-    const Rect r = area.intersect(s.bounds());
-    if (r.empty()) {
-        std::fprintf(stderr, "zeplo: nothing to write to the snapshot \"%s\"\n", path.c_str());
-        return false;
-    }
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!f) {
-        std::fprintf(stderr, "zeplo: cannot write the snapshot \"%s\": %s\n", path.c_str(), std::strerror(errno));
-        return false;
-    }
+namespace {
+
+// Encodes into `f`; false when libpng gives up.
+bool Encode(FILE* f, const std::string& path, const Surface& s, const Rect& r) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -35,7 +30,7 @@ PM_API bool WritePngFile(const std::string& path, const Surface& s, const Rect& 
         std::fprintf(stderr, "zeplo: writing the snapshot \"%s\" failed\n", path.c_str());
         return false;
     }
-    png_init_io(png, f.get());
+    png_init_io(png, f);
     png_set_IHDR(png, info, png_uint_32(r.width()), png_uint_32(r.height()), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -51,7 +46,47 @@ PM_API bool WritePngFile(const std::string& path, const Surface& s, const Rect& 
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fflush(f.get()) == 0;
+    return true;
+}
+
+}  // namespace
+
+PM_API bool WritePngFile(const std::string& path, const Surface& s, const Rect& area) {
+    const Rect r = area.intersect(s.bounds());
+    if (r.empty()) {
+        std::fprintf(stderr, "zeplo: nothing to write to the snapshot \"%s\"\n", path.c_str());
+        return false;
+    }
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        std::fprintf(stderr, "zeplo: the snapshot \"%s\" is not a regular file; left alone\n", path.c_str());
+        return false;
+    }
+    // Written under a temporary name in the same folder and renamed: whoever
+    // waits for the file sees it whole or not at all.
+    std::string tmp = path + ".XXXXXX";
+    int fd = mkstemp(tmp.data());
+    if (fd < 0) {
+        std::fprintf(stderr, "zeplo: cannot write the snapshot \"%s\": %s\n", path.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    fchmod(fd, 0644);
+    FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        close(fd);
+        unlink(tmp.c_str());
+        return false;
+    }
+    bool ok = Encode(f, path, s, r);
+    ok = std::fclose(f) == 0 && ok;
+    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::fprintf(stderr, "zeplo: cannot write the snapshot \"%s\": %s\n", path.c_str(),
+                     std::strerror(errno));
+        ok = false;
+    }
+    if (!ok) unlink(tmp.c_str());
+    return ok;
 }
 
 }  // namespace zpm

@@ -103,17 +103,27 @@ void Canvas::line(DevPoint a, DevPoint b, const Paint& p) {
     }
     // Each clip rectangle takes the line's pixels inside it; they do not
     // overlap, so every pixel is written once.
+    const uint32_t color = p.color;
     for (const Rect& c : clip_) {
-        int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
-        LinePixels(a, b, c, [&](int64_t x, int64_t row) {
-            uint32_t& d = surface_->at(int32_t(x), int32_t(row));
-            d = ApplyMix(p.mix, d, p.color);
-            x0 = std::min(x0, x);
-            x1 = std::max(x1, x);
-            y0 = std::min(y0, row);
-            y1 = std::max(y1, row);
-        });
-        if (x0 <= x1) touched({int32_t(x0), int32_t(y0), int32_t(x1) + 1, int32_t(y1) + 1});
+        LineClip L;
+        if (!ClipLine(a, b, c, L)) continue;
+        uint32_t* px = surface_->row(0);
+        const int64_t stride = surface_->width();
+        switch (p.mix) {
+            case Mix::Overpaint:
+                WriteLine(px, stride, L, [color](uint32_t) { return color; });
+                break;
+            case Mix::Xor:
+                WriteLine(px, stride, L, [color](uint32_t d) { return d ^ color; });
+                break;
+            default:
+                WriteLine(px, stride, L, [&p](uint32_t d) { return ApplyMix(p.mix, d, p.color); });
+                break;
+        }
+        // Both coordinates move monotonically: the ends span the box.
+        DevPoint s = L.at(L.iLo), e = L.at(L.iHi);
+        touched({int32_t(std::min(s.x, e.x)), int32_t(std::min(s.row, e.row)),
+                 int32_t(std::max(s.x, e.x)) + 1, int32_t(std::max(s.row, e.row)) + 1});
     }
 }
 

@@ -8,6 +8,7 @@
 // so no sum of a PS origin and a LONG can overflow.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -77,8 +78,9 @@ private:
     Damage damageMode_;
 };
 
-// Calls emit(x, row) for every pixel of the line a–b inside `box`, in order
-// from a; the same pixels as an unclipped Bresenham line, whatever the box.
+// The reference line: calls emit(x, row) for every pixel of the line a–b
+// inside `box`, in order from a; the same pixels as an unclipped Bresenham
+// line, whatever the box.  WriteLine below must draw exactly these pixels.
 template <class F>
 void LinePixels(DevPoint a, DevPoint b, const Rect& box, F emit) {
     if (box.empty()) return;
@@ -134,6 +136,80 @@ void LinePixels(DevPoint a, DevPoint b, const Rect& box, F emit) {
         if (r >= twoN) {
             r -= twoN;
             ++q;
+        }
+    }
+}
+
+// The steps of the line a–b that fall inside a box, found once: pixel i (of
+// n + 1 from a) has major coordinate a0 + s0 i and minor coordinate
+// b0 + s1 floor((2 i m + n) / 2n).
+struct LineClip {
+    bool xMajor = true;
+    int64_t n = 0, m = 0, s0 = 1, s1 = 1, a0 = 0, b0 = 0;
+    int64_t iLo = 0, iHi = -1;  // the steps inside, both included
+    DevPoint at(int64_t i) const {
+        int64_t q = n == 0 ? 0 : int64_t((__int128(2) * i * m + n) / (2 * n));
+        int64_t major = a0 + s0 * i, minor = b0 + s1 * q;
+        return xMajor ? DevPoint{major, minor} : DevPoint{minor, major};
+    }
+};
+
+// False when no pixel of the line lies inside `box`.
+inline bool ClipLine(DevPoint a, DevPoint b, const Rect& box, LineClip& L) {
+    if (box.empty()) return false;
+    int64_t dx = b.x - a.x, dy = b.row - a.row;
+    int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    L.xMajor = adx >= ady;
+    L.n = L.xMajor ? adx : ady;
+    L.m = L.xMajor ? ady : adx;
+    L.a0 = L.xMajor ? a.x : a.row;
+    L.b0 = L.xMajor ? a.row : a.x;
+    L.s0 = (L.xMajor ? dx : dy) < 0 ? -1 : 1;
+    L.s1 = (L.xMajor ? dy : dx) < 0 ? -1 : 1;
+    int64_t lo0 = L.xMajor ? box.x0 : box.y0, hi0 = (L.xMajor ? box.x1 : box.y1) - 1;
+    int64_t lo1 = L.xMajor ? box.y0 : box.x0, hi1 = (L.xMajor ? box.y1 : box.x1) - 1;
+    // Major coordinate inside.
+    int64_t iLo = L.s0 > 0 ? lo0 - L.a0 : L.a0 - hi0, iHi = L.s0 > 0 ? hi0 - L.a0 : L.a0 - lo0;
+    iLo = std::max<int64_t>(iLo, 0);
+    iHi = std::min<int64_t>(iHi, L.n);
+    // Minor coordinate: k steps to the near edge, K to the far one.
+    int64_t k = L.s1 > 0 ? lo1 - L.b0 : L.b0 - hi1, K = L.s1 > 0 ? hi1 - L.b0 : L.b0 - lo1;
+    if (K < 0) return false;
+    if (L.m == 0) {
+        if (k > 0) return false;
+    } else {
+        const __int128 n = L.n, m = L.m;
+        if (k > 0) {  // q(i) >= k  <=>  i >= (2nk - n) / 2m
+            __int128 need = (2 * n * k - n + 2 * m - 1) / (2 * m);
+            if (need > iHi) return false;
+            iLo = std::max<int64_t>(iLo, int64_t(need));
+        }
+        // q(i) <= K  <=>  i < (2n(K + 1) - n) / 2m
+        __int128 last = (2 * n * (K + 1) - n + 2 * m - 1) / (2 * m) - 1;
+        if (last < iHi) iHi = int64_t(last);
+    }
+    L.iLo = iLo;
+    L.iHi = iHi;
+    return iLo <= iHi;
+}
+
+// Writes the clipped line into rows of `stride` pixels starting at `px`
+// (pixel (0, 0)), applying op(dst) to each pixel; no check per pixel.
+template <class Op>
+void WriteLine(uint32_t* px, int64_t stride, const LineClip& L, Op op) {
+    DevPoint p = L.at(L.iLo);
+    uint32_t* d = px + p.row * stride + p.x;
+    const int64_t majorStep = L.xMajor ? L.s0 : L.s0 * stride, minorStep = L.xMajor ? L.s1 * stride : L.s1;
+    const int64_t twoN = 2 * L.n, twoM = 2 * L.m;
+    int64_t r = L.n == 0 ? 0 : int64_t((__int128(2) * L.iLo * L.m + L.n) % twoN);
+    for (int64_t count = L.iHi - L.iLo + 1;;) {
+        *d = op(*d);
+        if (--count == 0) break;
+        d += majorStep;
+        r += twoM;
+        if (r >= twoN) {
+            r -= twoN;
+            d += minorStep;
         }
     }
 }

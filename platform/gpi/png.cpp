@@ -36,15 +36,23 @@ PM_API BOOL ZpmWritePng(HPS hps, PCSZ path) {
     });
 }
 
-PM_API VOID ZpmTestGpiObjects(PULONG pcBitmaps, PULONG pcMemoryPS, PULONG pcDC) {
+PM_API VOID ZpmTestGpiObjectCounts(PZPMGPIOBJECTS counts) {
+    if (!counts) return;
     SystemLock lock;
-    ULONG bitmaps = 0, memory = 0, dcs = 0;
-    Gpi().bitmaps.forEach([&](uint32_t, Bitmap&) { ++bitmaps; });
-    Gpi().ps.forEach([&](uint32_t, PresentationSpace& ps) { memory += ps.kind == PsKind::Memory; });
-    Gpi().dc.forEach([&](uint32_t, DeviceContext&) { ++dcs; });
-    if (pcBitmaps) *pcBitmaps = bitmaps;
-    if (pcMemoryPS) *pcMemoryPS = memory;
-    if (pcDC) *pcDC = dcs;
+    *counts = {};
+    Gpi().bitmaps.forEach([&](uint32_t, Bitmap&) { ++counts->cBitmaps; });
+    Gpi().ps.forEach([&](uint32_t, PresentationSpace& ps) {
+        ++(ps.kind == PsKind::Memory ? counts->cMemoryPS : counts->cWindowPS);
+    });
+    Gpi().dc.forEach([&](uint32_t, DeviceContext&) { ++counts->cDC; });
+}
+
+PM_API VOID ZpmTestGpiObjects(PULONG pcBitmaps, PULONG pcMemoryPS, PULONG pcDC) {
+    ZPMGPIOBJECTS counts;
+    ZpmTestGpiObjectCounts(&counts);
+    if (pcBitmaps) *pcBitmaps = counts.cBitmaps;
+    if (pcMemoryPS) *pcMemoryPS = counts.cMemoryPS;
+    if (pcDC) *pcDC = counts.cDC;
 }
 
 }  // extern "C"

@@ -5,11 +5,28 @@
 
 namespace zpm {
 
+// Sixteen pixels a store round; built for AVX2 too where the processor has
+// it (a plain loop is not vectorised at -O2).
+__attribute__((target_clones("avx2", "default"))) void FillPixels(uint32_t* px, size_t n, uint32_t c) {
+    typedef uint32_t V8 __attribute__((vector_size(32)));
+    const V8 v = {c, c, c, c, c, c, c, c};
+    for (; n >= 16; n -= 16, px += 16) {
+        std::memcpy(px, &v, sizeof v);
+        std::memcpy(px + 8, &v, sizeof v);
+    }
+    if (n >= 8) {
+        std::memcpy(px, &v, sizeof v);
+        px += 8;
+        n -= 8;
+    }
+    for (; n > 0; --n) *px++ = c;
+}
+
 void RasterSpan(Surface& s, int32_t row, int32_t x0, int32_t x1, const Paint& p) {
     uint32_t* px = s.row(row);
     if (p.pattern == nullptr) {
         if (p.mix == Mix::Overpaint) {
-            std::fill(px + x0, px + x1, p.color);
+            if (x1 > x0) FillPixels(px + x0, size_t(x1 - x0), p.color);
             return;
         }
         for (int32_t x = x0; x < x1; ++x) px[x] = ApplyMix(p.mix, px[x], p.color);

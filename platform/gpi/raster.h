@@ -3,12 +3,16 @@
 // these checks bounds, so every caller clips first (see canvas.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/surface.h"
 #include "gpi/paint.h"
 
 namespace zpm {
+
+// n pixels of colour c: what std::fill_n does (the reference), faster.
+void FillPixels(uint32_t* px, size_t n, uint32_t c);
 
 // Pixels [x0, x1) of framebuffer row `row`.
 void RasterSpan(Surface& s, int32_t row, int32_t x0, int32_t x1, const Paint& p);

@@ -98,7 +98,7 @@ Routed Route(const InputEvent& ev) {
     Routed r;
     r.raw.time = r.msg.time = ev.timeMs;
     r.raw.ptl = r.msg.ptl = POINTL{ev.x, ev.y};
-    USHORT fs = ShiftFlags(d);
+    USHORT fs = ev.shifts >= 0 ? USHORT(ev.shifts) : ShiftFlags(d);
     bool key = ev.kind == InputEvent::Kind::KeyDown || ev.kind == InputEvent::Kind::KeyUp ||
                ev.kind == InputEvent::Kind::KeyRepeat;
 

@@ -1,8 +1,10 @@
 // presenter.cpp — pushes the framebuffer's damage to the display.
 //
 // The thread sleeps until something is drawn (the damage listener wakes
-// it), presents the coalesced rectangles, and then waits out the rest of one
-// refresh period so a busy animation is shown at most at the display's rate.
+// it), presents the coalesced rectangles, and then waits for the next slot of
+// the display's rate, so a busy animation is shown at most at that rate.  The
+// slots lie on absolute deadlines: time spent presenting is not added to the
+// period (that would show 60 a second as 55).
 #include <thread>
 
 #include "core/screen.h"
@@ -24,9 +26,11 @@ void PresenterMain() {
     using Clock = std::chrono::steady_clock;
     Driver& d = TheDriver();
     const auto period = std::chrono::microseconds(1000000 / std::max(d.refreshRate(), 1));
+    Clock::time_point slot{};
     for (;;) {
         uint64_t seen = DamageWaiter().snapshot();
         bool presented = false;
+        const auto start = Clock::now();
         {
             SystemLock lk;
             if (Exiting()) return;
@@ -36,9 +40,11 @@ void PresenterMain() {
                 presented = true;
             }
         }
-        if (presented)
-            std::this_thread::sleep_until(Clock::now() + period);
-        else
+        if (presented) {
+            // Keep the rhythm when within a period of it, restart it after a pause.
+            slot = start - slot < period ? slot + period : start + period;
+            std::this_thread::sleep_until(slot);
+        } else
             DamageWaiter().waitChange(seen, std::nullopt);
     }
 }

@@ -33,9 +33,9 @@ protected:
     Log log;
 
     // The host bytes.
-    volatile BYTE idleFlag = 0;
-    volatile BYTE drawFlags = 0;
-    volatile BYTE hostOptions = 0;
+    Shared<BYTE> idleFlag = 0;
+    Shared<BYTE> drawFlags = 0;
+    Shared<BYTE> hostOptions = 0;
     BYTE activateCorner = 0;  // top-left
     BYTE neverCorner = 1;     // top-right
     char programPath[64] = "/usr/bin/xlock";
@@ -373,6 +373,33 @@ TEST_F(MonitorTest, PacesRequestsAtTheFrameInterval) {
     }
     EXPECT_GE(posted, 9u);
     EXPECT_LE(posted, 11u);
+}
+
+// At a pace that does not divide a second, the deadlines stay on the exact
+// rhythm: 60 a second, never the 62.5 a rounded 16 ms interval gives.
+TEST_F(MonitorTest, PacesOnExactDeadlines) {
+    for (unsigned fps : {60u, 7u, 144u}) {
+        SCOPED_TRACE(fps);
+        activation::MonitorState ms;
+        ms.framesPerSecond = fps;
+        ms.frameIntervalMs = activation::FrameIntervalMs(fps);
+        visible = false;
+        idleFlag = 1;
+        std::vector<ULONG> at;
+        const ULONG start = now;
+        while (now - start < 3000) {
+            log.clear();
+            ULONG sleep = activation::MonitorPass(ms, host, io);
+            for (const std::string& a : log)
+                if (a.rfind("post", 0) == 0) at.push_back(now - start);
+            ms.requestPending.store(false);
+            EXPECT_LE(sleep, activation::kActiveSliceMs);
+            now += sleep == 0 ? 1 : sleep;
+        }
+        // Request k falls on the first one's time + k·1000/fps.
+        ASSERT_EQ(at.size(), size_t(3 * fps));
+        for (size_t k = 0; k < at.size(); ++k) EXPECT_EQ(at[k], k * 1000 / fps) << k;
+    }
 }
 
 TEST_F(MonitorTest, InputIsSeenPromptlyAtASlowPace) {

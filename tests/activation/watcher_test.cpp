@@ -58,7 +58,7 @@ TEST_P(WatchTable, CycleSetsTheFlag) {
     const WatchCase& c = GetParam();
     ScriptedSem sem;
     sem.results = c.script;
-    volatile ULONG limit = c.limit;
+    Shared<ULONG> limit = c.limit;
     EXPECT_EQ(activation::WatchCycle(limit, sem.Io()), c.flag) << c.what;
     EXPECT_EQ(sem.waits, c.waits) << c.what;
     EXPECT_EQ(sem.sets, 1) << c.what;
@@ -83,7 +83,7 @@ TEST(Watcher, FailedWaitTakesATickButIsNoIdleTime) {
     // neither spin nor count it: input could not have reached it.
     ScriptedSem sem;
     sem.results.assign(10, ERROR_INVALID_HANDLE);
-    volatile ULONG limit = 3;
+    Shared<ULONG> limit = 3;
     EXPECT_EQ(activation::WatchCycle(limit, sem.Io()), 1);
     EXPECT_EQ(sem.waits, 10u + 4u) << "only the time-outs after the failures count";
     EXPECT_EQ(sem.slept, 10u * 40u);
@@ -92,7 +92,7 @@ TEST(Watcher, FailedWaitTakesATickButIsNoIdleTime) {
 TEST(Watcher, TimeoutsDoNotSleepOnTop) {
     ScriptedSem sem;
     sem.results = Timeouts(5);
-    volatile ULONG limit = 4;
+    Shared<ULONG> limit = 4;
     activation::WatchCycle(limit, sem.Io());
     EXPECT_EQ(sem.slept, 0u);
 }
@@ -101,7 +101,7 @@ TEST(Watcher, NegativeLimitNeverExpiresSoon) {
     // /T-1 read as unsigned: the count cannot reach it in any test's time.
     ScriptedSem sem;
     sem.results = Timeouts(1000, {kInput});
-    volatile ULONG limit = static_cast<ULONG>(-25);
+    Shared<ULONG> limit = static_cast<ULONG>(-25);
     EXPECT_EQ(activation::WatchCycle(limit, sem.Io()), 0);
     EXPECT_EQ(sem.waits, 1001u);
 }

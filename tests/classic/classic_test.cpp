@@ -189,7 +189,16 @@ TEST(Classic, ChosenAlgorithmRunsAtTheNextActivation) {
     EXPECT_EQ(*m.current, 4);
     // Warping Stars start with 31 black lines, one to each new star.
     EXPECT_GE(CountPrefix(first, "GpiLine("), 31u);
-    EXPECT_EQ(CountPrefix(first, "GpiBox("), 0u);
+    // The start-up makes no box stars.  The visit of star 1 that follows may
+    // create it anew, as a black box, when the clock's seed put it within one
+    // step of the viewer.
+    const size_t boxes = CountPrefix(first, "GpiBox(");
+    EXPECT_LE(boxes, 1u);
+    if (boxes == 1) {
+        ASSERT_GE(first.size(), 3u);
+        EXPECT_TRUE(StartsWith(first.back(), "GpiBox(")) << first.back();
+        EXPECT_EQ(first[first.size() - 3], "GpiSetColor(-1)");
+    }
     for (int f = 0; f < 40; ++f) {
         const Lines next = m.Frame(s.client, 0);
         EXPECT_EQ(CountPrefix(next, "WinFillRect"), 0u) << "on top: no more fills";

@@ -8,6 +8,7 @@
 
 #include "pm/dos.h"
 #include "support.h"
+#include "support/blocked.h"
 
 using ktest::Child;
 using ktest::UniqueSemName;
@@ -109,8 +110,13 @@ TEST(Semaphore, ClearOnAnotherThreadEndsAnIndefiniteWait) {
     ASSERT_EQ(DosOpenSem(&o, name.c_str()), NO_ERROR);
     DosSemSet(h);
     std::atomic<int> result{-1};
-    std::thread waiter([&] { result = DosSemWait(o, SEM_INDEFINITE_WAIT); });
-    usleep(20000);
+    std::atomic<pid_t> tid{0};
+    std::thread waiter([&] {
+        tid = zpmtest::ThisThreadId();
+        result = DosSemWait(o, SEM_INDEFINITE_WAIT);
+    });
+    EXPECT_TRUE(ktest::Eventually([&] { return tid.load() != 0; }));
+    EXPECT_TRUE(zpmtest::WaitUntilBlocked(tid));
     EXPECT_EQ(result.load(), -1);
     DosSemClear(h);
     waiter.join();
@@ -126,14 +132,14 @@ TEST(Semaphore, ClearThenSetWhileWaitingStillCounts) {
     HSYSSEM h = 0;
     ASSERT_EQ(DosCreateSem(CSEM_PUBLIC, &h, name.c_str()), NO_ERROR);
     DosSemSet(h);
-    std::atomic<bool> started{false};
+    std::atomic<pid_t> tid{0};
     std::atomic<int> result{-1};
     std::thread waiter([&] {
-        started = true;
+        tid = zpmtest::ThisThreadId();
         result = DosSemWait(h, 30000);
     });
-    ASSERT_TRUE(ktest::Eventually([&] { return started.load(); }));
-    usleep(20000);
+    EXPECT_TRUE(ktest::Eventually([&] { return tid.load() != 0; }));
+    EXPECT_TRUE(zpmtest::WaitUntilBlocked(tid));
     DosSemClear(h);
     DosSemSet(h);
     waiter.join();

@@ -15,6 +15,7 @@
 #include "pm/dos.h"
 #include "pm/testing_kernel.h"
 #include "support.h"
+#include "support/blocked.h"
 
 using ktest::Eventually;
 
@@ -70,6 +71,7 @@ void SleepyCounter() {
 
 // Takes the system lock over and over, nothing else.
 void LockSpinner() {
+    g_kernelTid = static_cast<pid_t>(syscall(SYS_gettid));
     while (!g_stop) {
         ZpmTestHoldSystemLock();
         ++g_steps;
@@ -136,7 +138,7 @@ TEST_F(Threads, SuspendingAThreadBlockedOnTheLockWeHoldDoesNotDeadlock) {
     ASSERT_TRUE(Eventually([] { return g_steps.load() > 100; }));
     ZpmTestHoldSystemLock();
     ZpmTestHoldSystemLock();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // it is waiting for the lock now
+    EXPECT_TRUE(zpmtest::WaitUntilBlocked(g_kernelTid)) << "it is waiting for the lock now";
     EXPECT_EQ(DosSuspendThread(tid), NO_ERROR);
     EXPECT_EQ(ZpmTestSystemLockDepth(), 2) << "the lock is ours again, at the same depth";
     EXPECT_EQ(ZpmTestThreadParked(tid), 1);

@@ -26,12 +26,7 @@ ModuleUnderTest::ModuleUnderTest(const std::string& module) : name_(module) {
         ADD_FAILURE() << "cannot load " << DllPath(module) << ": " << dlerror();
         return;
     }
-    draw = sym<PFNZEPLODRAW>(ZEPLO_EXPORT_DRAW);
-    queryName = sym<PFNZEPLOQUERYNAME>(ZEPLO_EXPORT_NAME);
-    queryErase = sym<PFNZEPLOQUERYERASE>(ZEPLO_EXPORT_ERASE);
-    init = sym<PFNZEPLOINIT>(ZEPLO_EXPORT_INIT);
-    term = sym<PFNZEPLOTERM>(ZEPLO_EXPORT_TERM);
-    config = sym<PFNZEPLOCONFIG>(ZEPLO_EXPORT_CONFIG);
+    BindZeploEntries([this](const char* symbol) { return sym<void*>(symbol); }, this);
 }
 
 ModuleUnderTest::~ModuleUnderTest() {

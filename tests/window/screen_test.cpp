@@ -2,6 +2,9 @@
 // paints nothing shows the desktop it covers; hiding one gives the desktop
 // picture back and makes the windows below repaint; frames draw their
 // decorations.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "support/png.h"
@@ -86,6 +89,38 @@ TEST_F(WinScreenTest, SnapshotIsAPngOfTheScreen) {
         EXPECT_EQ(p.at(int(x), int(y)), Checker(int(x), int(y))) << x << "," << y;
     std::remove(path.c_str());
     EXPECT_FALSE(ZpmTestSnapshot("/nonexistent-dir/x.png"));
+}
+
+// A reader that waits for the file to be non-empty must never see half a
+// picture: the snapshot appears by rename, over a new inode, and leaves no
+// temporary behind; what is not a regular file is left alone.
+TEST_F(WinScreenTest, SnapshotAppearsWholeByRename) {
+    PaintDesktop(CLR_CYAN, CLR_BROWN);
+    std::string dir = testing::TempDir() + "zpm-snapdir-" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    std::string path = dir + "/shot.png";
+    {
+        FILE* f = std::fopen(path.c_str(), "w");
+        ASSERT_TRUE(f);
+        std::fputs("old", f);
+        std::fclose(f);
+    }
+    struct stat before, after;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    ASSERT_TRUE(ZpmTestSnapshot(path.c_str()));
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino);
+    Picture p;
+    ASSERT_TRUE(ReadPng(path, &p));
+    EXPECT_EQ(p.w, W);
+    std::string link = dir + "/link.png", target = dir + "/target";
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    EXPECT_FALSE(ZpmTestSnapshot(link.c_str()));
+    struct stat ls;
+    EXPECT_NE(stat(target.c_str(), &ls), 0) << "wrote through the link";
+    std::remove(link.c_str());
+    std::remove(path.c_str());
+    EXPECT_EQ(rmdir(dir.c_str()), 0) << "something was left in " << dir;
 }
 
 TEST_F(WinScreenTest, HidingAFullScreenWindowGivesTheDesktopPictureBack) {

@@ -258,6 +258,9 @@ TEST_F(X11Driver, RetitleMoveAndHideReachTheXWindow) {
 TEST_F(X11Driver, WindowManagerCloseBecomesACloseRequest) {
     driver_->topLevelShown(DialogInfo(kDialog, 0, {100, 200, 500, 500}, "Zeplo Setup"));
     Window dlg = zpm::x11test::XWindowOf(*driver_, kDialog);
+    // The server must have made the window before another client's message
+    // to it: requests of two clients have no order between them.
+    zpm::x11test::Sync(*driver_);
     peer_.requestClose(dlg);
     auto ev = WaitFor(*driver_, [](const InputEvent& e) { return e.kind == Kind::CloseRequest; });
     ASSERT_TRUE(ev);

@@ -274,3 +274,42 @@ INSTANTIATE_TEST_SUITE_P(Order, X11DialogFocus, ::testing::Values(true, false), 
 });
 
 }  // namespace
+
+namespace {
+
+// The shift flags ride with each pointer event, read from the same reply as
+// its position; the pointer position answers at once after a motion, however
+// it is kept.
+TEST_F(X11DriverInput, PointerEventsCarryTheShiftFlagsAndThePositionIsCurrent) {
+    showSaver(0);
+    placePointer(100, 200);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(driver_->queryPointer(&x, &y));
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, Up(200));
+    ASSERT_EQ(RunTool({"xdotool", "keydown", "shift", "keydown", "ctrl"}), 0);
+    ASSERT_EQ(RunTool({"xdotool", "mousemove_relative", "--sync", "4", "0"}), 0);
+    ASSERT_TRUE(driver_->queryPointer(&x, &y));
+    EXPECT_EQ(x, 104);
+    for (bool hooks : {false, true}) {
+        auto motion = WaitFor(*driver_, [hooks](const InputEvent& e) {
+            return (hooks ? ForHooks(e) : ForWindows(e)) && e.kind == Kind::Motion && e.x == 104;
+        });
+        ASSERT_TRUE(motion) << hooks;
+        EXPECT_EQ(motion->shifts, KC_SHIFT | KC_CTRL) << hooks;
+    }
+    ASSERT_EQ(RunTool({"xdotool", "keyup", "ctrl", "keyup", "shift"}), 0);
+    ASSERT_EQ(RunTool({"xdotool", "mousemove_relative", "--sync", "3", "0"}), 0);
+    ASSERT_TRUE(driver_->queryPointer(&x, &y));
+    EXPECT_EQ(x, 107);
+    auto plain = WaitFor(
+        *driver_, [](const InputEvent& e) { return ForHooks(e) && e.kind == Kind::Motion && e.x == 107; });
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->shifts, 0);
+    driver_->setPointerPos(20, 30);
+    ASSERT_TRUE(driver_->queryPointer(&x, &y));
+    EXPECT_EQ(x, 20);
+    EXPECT_EQ(y, 30);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // keymap.cpp — the keysym ↔ VK_* table and the button numbering.
 #include "drivers/x11/keymap.h"
 
+#include <X11/X.h>
 #include <X11/keysym.h>
 
 #include "pm/win.h"
@@ -92,6 +93,11 @@ uint8_t PlatformButtonOf(unsigned xbutton) {
         default:
             return 0;
     }
+}
+
+int16_t ShiftFlagsOf(unsigned mask) {
+    return int16_t(((mask & ShiftMask) ? KC_SHIFT : 0) | ((mask & ControlMask) ? KC_CTRL : 0) |
+                   ((mask & Mod1Mask) ? KC_ALT : 0));
 }
 
 }  // namespace zpm::x11

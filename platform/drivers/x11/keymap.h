@@ -20,4 +20,7 @@ std::vector<unsigned long> KeysymsOf(uint16_t vkey);
 // the platform reports.
 uint8_t PlatformButtonOf(unsigned xbutton);
 
+// KC_SHIFT | KC_CTRL | KC_ALT of an X modifier mask (Mod1 is Alt).
+int16_t ShiftFlagsOf(unsigned mask);
+
 }  // namespace zpm::x11

@@ -48,6 +48,15 @@ PM_API BOOL ZpmWritePng(HPS hps, PCSZ pszPath);
 /* How many bitmaps, memory presentation spaces and device contexts exist
  * now (any pointer may be NULL): what a test checks for leaks. */
 PM_API VOID ZpmTestGpiObjects(PULONG pcBitmaps, PULONG pcMemoryPS, PULONG pcDC);
+/* The same with window presentation spaces (WinGetPS, the desktop's too)
+ * counted apart, for a check that a caller released every PS it got. */
+typedef struct _ZPMGPIOBJECTS {
+    ULONG cBitmaps;
+    ULONG cMemoryPS;
+    ULONG cWindowPS;
+    ULONG cDC;
+} ZPMGPIOBJECTS, *PZPMGPIOBJECTS;
+PM_API VOID ZpmTestGpiObjectCounts(PZPMGPIOBJECTS pCounts);
 
 PM_EXTERN_C_END
 

@@ -10,7 +10,7 @@
 
 #include "pm/pm.h"
 #include "support/tempdir.h"
-#include "zeplomod.h"
+#include "zeplobind.h"
 
 namespace zpmtest {
 
@@ -28,7 +28,7 @@ private:
 };
 
 // The module with its six entry points bound; a missing one fails the test.
-class ModuleUnderTest {
+class ModuleUnderTest : public ZeploEntries {
 public:
     explicit ModuleUnderTest(const std::string& module);
     ~ModuleUnderTest();
@@ -41,12 +41,6 @@ public:
     BOOL Init(HWND hwnd = 0) { return init(0, hwnd, scratch_, reserved_); }
     BOOL Term(HWND hwnd = 0) { return term(0, hwnd, scratch_, reserved_); }
 
-    PFNZEPLODRAW draw = nullptr;
-    PFNZEPLOQUERYNAME queryName = nullptr;
-    PFNZEPLOQUERYERASE queryErase = nullptr;
-    PFNZEPLOINIT init = nullptr;
-    PFNZEPLOTERM term = nullptr;
-    PFNZEPLOCONFIG config = nullptr;
     void* handle() const { return handle_; }
     const std::string& name() const { return name_; }
 
