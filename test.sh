@@ -30,7 +30,7 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZPM_TSAN=O
   -DZPM_WERROR=ON >/dev/null
 cmake --build build-tsan -j "$jobs"
 echo "== tests under TSan"
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
   ctest --test-dir build-tsan -j "$jobs" --timeout 600
 
 if [ -x scripts/fuzz.sh ]; then

@@ -51,8 +51,9 @@ void ServeSignals() {
         return;
     }
     g_signalled = true;
-    while (g_hwndSaver == 0) usleep(10000);
-    while (!WinPostMsg(g_hwndSaver, WM_CLOSE, MPVOID, MPVOID)) usleep(10000);
+    HWND saver;
+    while ((saver = std::atomic_ref<HWND>(g_hwndSaver).load()) == 0) usleep(10000);
+    while (!WinPostMsg(saver, WM_CLOSE, MPVOID, MPVOID)) usleep(10000);
     WaitForCloseToBeTaken();
 }
 

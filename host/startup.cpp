@@ -4,6 +4,7 @@
 // the command line in cmdline.cpp, the saver window and the module it draws
 // with in saverwin.cpp and modhost.cpp, the worker threads in activation.cpp,
 // the start-up dialogs in dlgstart.cpp.
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
@@ -62,8 +63,10 @@ void CreateSaverWindow() {
     WinRegisterClass(g_hab, kSaverClass, SaverWndProc, CS_SIZEREDRAW | CS_OWNPS, 0);
 
     ULONG frameFlags = FCF_ICON | FCF_TASKLIST;
-    g_hwndSaver = WinCreateStdWindow(HWND_DESKTOP, 0, &frameFlags, kSaverClass, "", 0, 0, ID_ZEPLOICON,
-                                     &g_hwndSaverClient);
+    // The signal thread waits for this handle, so it is published atomically.
+    std::atomic_ref<HWND>(g_hwndSaver)
+        .store(WinCreateStdWindow(HWND_DESKTOP, 0, &frameFlags, kSaverClass, "", 0, 0, ID_ZEPLOICON,
+                                  &g_hwndSaverClient));
     SWP desktop{};
     WinQueryWindowPos(HWND_DESKTOP, &desktop);
     WinSetWindowPos(g_hwndSaver, 0, desktop.x, desktop.y, desktop.cx, desktop.cy,
