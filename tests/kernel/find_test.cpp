@@ -149,7 +149,9 @@ TEST_F(FileSearch, OnePathsAttributes) {
     for (const Case& c : cases) {
         USHORT attr = 0xFFFF;
         EXPECT_EQ(DosQFileMode(c.path, &attr, 0), c.rc) << c.path;
-        if (c.rc == NO_ERROR) EXPECT_EQ(attr, c.attr) << c.path;
+        if (c.rc == NO_ERROR) {
+            EXPECT_EQ(attr, c.attr) << c.path;
+        }
     }
     chmod((dir_.path() + "/locked").c_str(), 0755);
 }

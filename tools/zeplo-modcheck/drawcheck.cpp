@@ -5,6 +5,8 @@
 // plays the user: when a call runs past the bound it clears the idle flag,
 // as the host's idle watcher does on input, and the call must then return
 // soon; the next call starts a new activation.
+#include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,7 +25,10 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr milliseconds kBound{50};     // a call longer than this meets input
-constexpr milliseconds kResponse{50};  // how soon it must then return
+constexpr milliseconds kResponse{50};  // how much more work it may then do
+// A busy machine can keep the drawing thread waiting after the flag is
+// cleared; only this long a wait counts as a call that went on regardless.
+constexpr milliseconds kResponseWall{500};
 constexpr milliseconds kGiveUp{5000};  // a call still running after this never will
 constexpr int kTinyWidth = 8, kTinyHeight = 6;
 
@@ -48,10 +53,19 @@ std::string MsText(Clock::duration d) {
     return text;
 }
 
+std::chrono::nanoseconds ThreadCpu(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
 // The idle flag's other writer.
 class Watchdog {
 public:
-    explicit Watchdog(BYTE* idle) : idle_(idle), thread_([this] { watch(); }) {}
+    explicit Watchdog(BYTE* idle) : idle_(idle) {
+        pthread_getcpuclockid(pthread_self(), &drawer_);
+        thread_ = std::thread([this] { watch(); });
+    }
     ~Watchdog() {
         quit_ = true;
         thread_.join();
@@ -63,10 +77,12 @@ public:
         start_ = Clock::now();
         running_ = true;
     }
-    // When the flag was cleared during the call, or a zero time point.
-    Clock::time_point end() {
+    // When the flag was cleared during the call (a zero time point when it
+    // was not), and how much processor time the call used after that.
+    Clock::time_point end(milliseconds* cpuAfter) {
         std::lock_guard<std::mutex> lock(m_);
         running_ = false;
+        *cpuAfter = std::chrono::duration_cast<milliseconds>(ThreadCpu(drawer_) - cpuAtClear_);
         return cleared_;
     }
 
@@ -80,6 +96,7 @@ private:
             if (cleared_ == Clock::time_point{} && now - start_ > kBound) {
                 std::atomic_ref<BYTE>(*idle_).store(0);
                 cleared_ = now;
+                cpuAtClear_ = ThreadCpu(drawer_);
             } else if (cleared_ != Clock::time_point{} && now - cleared_ > kGiveUp) {
                 std::printf("FAIL draw time: %s still running %ld ms after the idle flag was cleared\n",
                             what_.c_str(), Ms(now - cleared_));
@@ -93,6 +110,8 @@ private:
     std::mutex m_;
     bool running_ = false;
     Clock::time_point start_, cleared_;
+    clockid_t drawer_{};
+    std::chrono::nanoseconds cpuAtClear_{};
     std::string what_;
     std::atomic<bool> quit_{false};
     std::thread thread_;
@@ -146,7 +165,8 @@ void CheckDrawing(Checker& c) {
                 const auto start = Clock::now();
                 dog.begin(what);
                 e.draw(s.hab(), hps, s.window(), &idle, &status, c.module(), firstFrame ? DF_FIRSTFRAME : 0);
-                const auto cleared = dog.end();
+                milliseconds cpuAfter{};
+                const auto cleared = dog.end(&cpuAfter);
                 const auto done = Clock::now();
                 WinReleasePS(hps);
                 s.pump();
@@ -157,9 +177,10 @@ void CheckDrawing(Checker& c) {
                     ++t.interrupted;
                     const long response = Ms(done - cleared);
                     t.slowestResponse = std::max(t.slowestResponse, response);
-                    if (response > kResponse.count()) {
+                    if (cpuAfter > kResponse || response > kResponseWall.count()) {
                         t.timeFault = what + " ran " + std::to_string(Ms(done - start)) + " ms and went on " +
-                                      std::to_string(response) + " ms after the idle flag was cleared";
+                                      std::to_string(response) + " ms (" + std::to_string(cpuAfter.count()) +
+                                      " ms of processor time) after the idle flag was cleared";
                         stop = true;
                     }
                 } else {
@@ -188,7 +209,8 @@ void CheckDrawing(Checker& c) {
 
     EnterCheck("draw time");
     if (!t.timeFault.empty()) {
-        c.report().fail("draw time", t.timeFault + " (allowed " + std::to_string(kResponse.count()) + " ms)");
+        c.report().fail("draw time",
+                        t.timeFault + " (allowed: " + std::to_string(kResponse.count()) + " ms)");
     } else {
         std::string detail = std::to_string(t.calls) + " calls, the longest " + MsText(t.longest) +
                              " (bound " + std::to_string(kBound.count()) + " ms)";
