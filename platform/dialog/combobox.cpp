@@ -50,7 +50,8 @@ LONG ButtonWidth(const Combo& c) { return std::max<LONG>(c.lineHeight, 16); }
 
 void Place(HWND h, Combo& c) {
     LONG cx = c.full.cx, lh = c.lineHeight;
-    LONG cy = c.open ? c.full.cy : lh;
+    // Open, the list ends after its last whole row.
+    LONG cy = c.open ? lh + ListBoxWholeRowsHeight(std::max<LONG>(c.full.cy - lh, 0)) : lh;
     WinSetWindowPos(h, 0, c.full.x, SHORT(c.full.y + c.full.cy - cy), SHORT(cx), SHORT(cy),
                     SWP_MOVE | SWP_SIZE);
     if (c.entry)

@@ -228,6 +228,12 @@ void DragThumb(HWND h, List& l, POINTL p) {
 
 }  // namespace
 
+LONG ListBoxWholeRowsHeight(LONG cy) {
+    LONG ih = ItemHeight();
+    if (cy <= 2 * kBevel + ih) return cy;
+    return 2 * kBevel + (cy - 2 * kBevel) / ih * ih;
+}
+
 MRESULT EXPENTRY ListBoxWndProc(HWND h, USHORT msg, MPARAM mp1, MPARAM mp2) {
     auto l = Lists().get(h);
     ListModel& m = l->model;
