@@ -13,6 +13,7 @@
 #include "ZEPLODRW.h"
 #include "pm/pm.h"
 #include "zeplomod.h"
+#include "zeploopts.h"
 #include "zeplorand.h"
 
 #include FLEX_IDENTITY
@@ -41,7 +42,6 @@ struct FlexOptions {
     USHORT linesPerColor = 50;
     USHORT randomize = 0;
 };
-constexpr ULONG kOptionsSize = 8;
 
 struct Segment {
     POINTL p1, p2;
@@ -66,24 +66,6 @@ ZeploRandom g_random;
 
 SHORT Rand() { return g_random.next(); }
 LONG RandBelow(SHORT n) { return g_random.below(n); }
-
-void EncodeOptions(const FlexOptions& o, BYTE* out) {
-    const USHORT fields[4] = {o.numLines, o.linesBeforeRandomize, o.linesPerColor, o.randomize};
-    for (int i = 0; i < 4; ++i) {
-        out[2 * i] = BYTE(fields[i] & 0xff);
-        out[2 * i + 1] = BYTE(fields[i] >> 8);
-    }
-}
-
-FlexOptions DecodeOptions(const BYTE* in) {
-    auto field = [in](int i) { return USHORT(in[2 * i] | (in[2 * i + 1] << 8)); };
-    FlexOptions o;
-    o.numLines = field(0);
-    o.linesBeforeRandomize = field(1);
-    o.linesPerColor = field(2);
-    o.randomize = field(3);
-    return o;
-}
 
 /* The history holds 1000 figures; 0 means as many as it holds. */
 void LimitNumLines() {
@@ -252,12 +234,10 @@ FLEX_EXPORT VOID _generateSlopes(VOID) {
 }
 
 PM_API BOOL ZEPLOINITPROC(HAB, HWND, PVOID, PVOID) {
-    BYTE record[kOptionsSize] = {};
-    ULONG cb = sizeof record;
     // A record shorter than ours is damaged: the defaults replace all of it.
-    if (PrfQueryProfileData(HINI_USERPROFILE, FLEX_APP, ZEPLO_OPTIONS_KEY, record, &cb) &&
-        cb == kOptionsSize) {
-        g.options = DecodeOptions(record);
+    USHORT w[4];
+    if (zeplo::ReadOptionWords(FLEX_APP, w, true)) {
+        g.options = FlexOptions{w[0], w[1], w[2], w[3]};
         return TRUE;
     }
     g.options = FlexOptions{};
@@ -265,9 +245,9 @@ PM_API BOOL ZEPLOINITPROC(HAB, HWND, PVOID, PVOID) {
 }
 
 PM_API BOOL ZEPLOTERMPROC(HAB, HWND, PVOID, PVOID) {
-    BYTE record[kOptionsSize];
-    EncodeOptions(g.options, record);
-    return PrfWriteProfileData(HINI_USERPROFILE, FLEX_APP, ZEPLO_OPTIONS_KEY, record, sizeof record);
+    const FlexOptions& o = g.options;
+    return zeplo::WriteOptionWords(FLEX_APP,
+                                   {o.numLines, o.linesBeforeRandomize, o.linesPerColor, o.randomize});
 }
 
 PM_API VOID ZEPLODRAWPROC(HAB, HPS hps, HWND hwnd, PBYTE, PBYTE, HMODULE, USHORT fsDrawFlags) {
@@ -282,39 +262,22 @@ PM_API USHORT ZEPLOQUERYERASE(VOID) { return _algClear; }
 
 PM_API MRESULT FLEX_DLGPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     FlexOptions& o = g.options;
-    switch (msg) {
-        case WM_INITDLG:
-            WinSetDlgItemShort(hwnd, FLEX_ID_NUMLINES, o.numLines, FALSE);
-            WinSetDlgItemShort(hwnd, FLEX_ID_LINESPERCOLOR, o.linesPerColor, FALSE);
-            WinSetDlgItemShort(hwnd, FLEX_ID_BEFORERANDOMIZE, o.linesBeforeRandomize, FALSE);
-            WinPostMsg(WinWindowFromID(hwnd, o.randomize ? FLEX_ID_ON : FLEX_ID_OFF), BM_CLICK, MPVOID,
+    return zeplo::OptionsDlgProc(
+        hwnd, msg, mp1, mp2,
+        [&o](HWND dlg) {
+            WinSetDlgItemShort(dlg, FLEX_ID_NUMLINES, o.numLines, FALSE);
+            WinSetDlgItemShort(dlg, FLEX_ID_LINESPERCOLOR, o.linesPerColor, FALSE);
+            WinSetDlgItemShort(dlg, FLEX_ID_BEFORERANDOMIZE, o.linesBeforeRandomize, FALSE);
+            WinPostMsg(WinWindowFromID(dlg, o.randomize ? FLEX_ID_ON : FLEX_ID_OFF), BM_CLICK, MPVOID,
                        MPVOID);
-            return MRFROMSHORT(WinSetFocus(HWND_DESKTOP, hwnd));
-        case WM_COMMAND:
-            switch (SHORT1FROMMP(mp1)) {
-                case DID_OK:
-                    // A field that is not a number leaves its option as it was.
-                    WinQueryDlgItemShort(hwnd, FLEX_ID_NUMLINES, reinterpret_cast<PSHORT>(&o.numLines),
-                                         FALSE);
-                    WinQueryDlgItemShort(hwnd, FLEX_ID_LINESPERCOLOR,
-                                         reinterpret_cast<PSHORT>(&o.linesPerColor), FALSE);
-                    WinQueryDlgItemShort(hwnd, FLEX_ID_BEFORERANDOMIZE,
-                                         reinterpret_cast<PSHORT>(&o.linesBeforeRandomize), FALSE);
-                    o.randomize =
-                        SHORT1FROMMR(WinSendDlgItemMsg(hwnd, FLEX_ID_ON, BM_QUERYCHECK, MPVOID, MPVOID)) ? 1
-                                                                                                         : 0;
-                    WinDismissDlg(hwnd, 1);
-                    break;
-                case DID_CANCEL:
-                    WinDismissDlg(hwnd, 1);
-                    break;
-                default:
-                    break;
-            }
-            return MRFROMSHORT(0);
-        default:
-            return WinDefDlgProc(hwnd, msg, mp1, mp2);
-    }
+        },
+        [&o](HWND dlg) {
+            zeplo::QueryShortField(dlg, FLEX_ID_NUMLINES, o.numLines);
+            zeplo::QueryShortField(dlg, FLEX_ID_LINESPERCOLOR, o.linesPerColor);
+            zeplo::QueryShortField(dlg, FLEX_ID_BEFORERANDOMIZE, o.linesBeforeRandomize);
+            o.randomize =
+                SHORT1FROMMR(WinSendDlgItemMsg(dlg, FLEX_ID_ON, BM_QUERYCHECK, MPVOID, MPVOID)) ? 1 : 0;
+        });
 }
 
 PM_API USHORT ZEPLOCONFIGPROC(HWND hwndOwner, HMODULE hmod) {

@@ -13,6 +13,7 @@
 #include "ZEPLODRW.h"
 #include "pm/pm.h"
 #include "zeplomod.h"
+#include "zeploopts.h"
 
 /* Test builds open another kind of device context, on which the memory
  * presentation space cannot be created, to show that failure. */
@@ -37,7 +38,6 @@ namespace {
 
 constexpr USHORT kDefaultDelay = 250;
 constexpr USHORT kDefaultBeforeClear = 4;
-constexpr ULONG kOptionsSize = 4;
 
 /* The options record as stored: two little-endian 16-bit fields. */
 struct SpaceOptions {
@@ -191,14 +191,11 @@ PM_API BOOL ZEPLOINITPROC(HAB, HWND, PVOID, PVOID) {
         slot.hps = 0;
         slot.hbm = 0;
     }
-    // One byte of room more than the record: a record of any other size is
-    // damaged, and the defaults replace it.
-    BYTE record[kOptionsSize + 1] = {};
-    ULONG cb = sizeof record;
-    if (PrfQueryProfileData(HINI_USERPROFILE, "ZEPSPC", ZEPLO_OPTIONS_KEY, record, &cb) &&
-        cb == kOptionsSize) {
-        options.bitmapDelay = USHORT(record[0] | (record[1] << 8));
-        options.bitmapsBeforeClear = USHORT(record[2] | (record[3] << 8));
+    // A record of any other size is damaged: the defaults replace it.
+    USHORT w[2];
+    if (zeplo::ReadOptionWords("ZEPSPC", w)) {
+        options.bitmapDelay = w[0];
+        options.bitmapsBeforeClear = w[1];
         return TRUE;
     }
     options = SpaceOptions{};
@@ -206,11 +203,7 @@ PM_API BOOL ZEPLOINITPROC(HAB, HWND, PVOID, PVOID) {
 }
 
 PM_API BOOL ZEPLOTERMPROC(HAB, HWND, PVOID, PVOID) {
-    const BYTE record[kOptionsSize] = {BYTE(options.bitmapDelay & 0xff), BYTE(options.bitmapDelay >> 8),
-                                       BYTE(options.bitmapsBeforeClear & 0xff),
-                                       BYTE(options.bitmapsBeforeClear >> 8)};
-    const BOOL written =
-        PrfWriteProfileData(HINI_USERPROFILE, "ZEPSPC", ZEPLO_OPTIONS_KEY, record, sizeof record);
+    const BOOL written = zeplo::WriteOptionWords("ZEPSPC", {options.bitmapDelay, options.bitmapsBeforeClear});
     for (BitmapSlot& slot : slots) {
         if (slot.hbm) {
             // A bitmap still selected into its presentation space cannot be
@@ -261,31 +254,16 @@ PM_API VOID ZEPLOQUERYNAME(PSZ* ppszName) { *ppszName = _algName; }
 PM_API USHORT ZEPLOQUERYERASE(VOID) { return _algClear; }
 
 PM_API MRESULT SPCDLGPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    switch (msg) {
-        case WM_INITDLG:
-            WinSetDlgItemShort(hwnd, IDE_SPC_DELAY, options.bitmapDelay, FALSE);
-            WinSetDlgItemShort(hwnd, IDE_SPC_BEFORECLEAR, options.bitmapsBeforeClear, FALSE);
-            return MRFROMSHORT(WinSetFocus(HWND_DESKTOP, hwnd));
-        case WM_COMMAND:
-            switch (SHORT1FROMMP(mp1)) {
-                case DID_OK:
-                    // A field that is not a number leaves its option as it was.
-                    WinQueryDlgItemShort(hwnd, IDE_SPC_DELAY, reinterpret_cast<PSHORT>(&options.bitmapDelay),
-                                         FALSE);
-                    WinQueryDlgItemShort(hwnd, IDE_SPC_BEFORECLEAR,
-                                         reinterpret_cast<PSHORT>(&options.bitmapsBeforeClear), FALSE);
-                    WinDismissDlg(hwnd, 1);
-                    break;
-                case DID_CANCEL:
-                    WinDismissDlg(hwnd, 1);
-                    break;
-                default:
-                    break;
-            }
-            return MRFROMSHORT(0);
-        default:
-            return WinDefDlgProc(hwnd, msg, mp1, mp2);
-    }
+    return zeplo::OptionsDlgProc(
+        hwnd, msg, mp1, mp2,
+        [](HWND dlg) {
+            WinSetDlgItemShort(dlg, IDE_SPC_DELAY, options.bitmapDelay, FALSE);
+            WinSetDlgItemShort(dlg, IDE_SPC_BEFORECLEAR, options.bitmapsBeforeClear, FALSE);
+        },
+        [](HWND dlg) {
+            zeplo::QueryShortField(dlg, IDE_SPC_DELAY, options.bitmapDelay);
+            zeplo::QueryShortField(dlg, IDE_SPC_BEFORECLEAR, options.bitmapsBeforeClear);
+        });
 }
 
 PM_API USHORT ZEPLOCONFIGPROC(HWND hwndOwner, HMODULE hmod) {

@@ -9,14 +9,14 @@
 #include "ZEPLODRW.h"
 #include "pm/pm.h"
 #include "zeplomod.h"
+#include "zeploopts.h"
 #include "zeplorand.h"
 
 namespace {
 
-constexpr ULONG kCapacity = 3000;     // positions the star list holds
+constexpr ULONG kCapacity = 3000;  // positions the star list holds
 constexpr USHORT kDefaultStars = 3000;
-constexpr ULONG kOptionsSize = 2;
-constexpr LONG kColorChoices = 31;    // indices 0..30; only 0..15 are defined
+constexpr LONG kColorChoices = 31;  // indices 0..30; only 0..15 are defined
 
 /* Module state; static, so it starts over at every load. */
 USHORT starsBeforeBlank = kDefaultStars;
@@ -66,7 +66,8 @@ const DLGITEM kDialogItems[] = {
      WS_VISIBLE | SS_TEXT | DT_CENTER | DT_VCENTER},
     {WC_STATIC, "Number of stars before blank:", IDT_PNTS_STARS, 27, 32, 135, 8,
      WS_VISIBLE | SS_TEXT | DT_LEFT | DT_VCENTER},
-    {WC_ENTRYFIELD, "0", IDE_PNTS_STARS, 179, 32, 38, 8, WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_LEFT | ES_MARGIN},
+    {WC_ENTRYFIELD, "0", IDE_PNTS_STARS, 179, 32, 38, 8,
+     WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_LEFT | ES_MARGIN},
     {WC_BUTTON, "~OK", DID_OK, 55, 6, 55, 13, kPush | WS_GROUP},
     {WC_BUTTON, "~Cancel", DID_CANCEL, 122, 6, 55, 13, kPush | BS_DEFAULT},
 };
@@ -107,12 +108,10 @@ PNTS_EXPORT USHORT _algClear = 1;
 PNTS_EXPORT USHORT _screen_cleared = 0;
 
 PM_API BOOL ZEPLOINITPROC(HAB, HWND, PVOID, PVOID) {
-    // One byte of room more than the record: a record of any other size is
-    // damaged, and the default replaces it.
-    BYTE record[kOptionsSize + 1] = {};
-    ULONG cb = sizeof record;
-    if (PrfQueryProfileData(HINI_USERPROFILE, "ZEPPNTS", ZEPLO_OPTIONS_KEY, record, &cb) && cb == kOptionsSize) {
-        starsBeforeBlank = Limited(USHORT(record[0] | (record[1] << 8)));
+    // A record of any other size is damaged: the default replaces it.
+    USHORT w[1];
+    if (zeplo::ReadOptionWords("ZEPPNTS", w)) {
+        starsBeforeBlank = Limited(w[0]);
         return TRUE;
     }
     starsBeforeBlank = kDefaultStars;
@@ -120,9 +119,7 @@ PM_API BOOL ZEPLOINITPROC(HAB, HWND, PVOID, PVOID) {
 }
 
 PM_API BOOL ZEPLOTERMPROC(HAB, HWND, PVOID, PVOID) {
-    const BYTE record[kOptionsSize] = {BYTE(starsBeforeBlank & 0xff), BYTE(starsBeforeBlank >> 8)};
-    return PrfWriteProfileData(HINI_USERPROFILE, "ZEPPNTS", ZEPLO_OPTIONS_KEY, record,
-                               sizeof record);
+    return zeplo::WriteOptionWords("ZEPPNTS", {starsBeforeBlank});
 }
 
 PM_API VOID ZEPLODRAWPROC(HAB, HPS hps, HWND hwnd, PBYTE pIdleFlag, PBYTE, HMODULE, USHORT fsDrawFlags) {
@@ -155,30 +152,14 @@ PM_API VOID ZEPLOQUERYNAME(PSZ* ppszName) { *ppszName = _algName; }
 PM_API USHORT ZEPLOQUERYERASE(VOID) { return _algClear; }
 
 PM_API MRESULT PNTSDLGPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    switch (msg) {
-        case WM_INITDLG:
-            WinSetDlgItemShort(hwnd, IDE_PNTS_STARS, starsBeforeBlank, FALSE);
-            return MRFROMSHORT(WinSetFocus(HWND_DESKTOP, hwnd));
-        case WM_COMMAND:
-            switch (SHORT1FROMMP(mp1)) {
-                case DID_OK: {
-                    // A field that is not a number leaves the option as it was.
-                    USHORT stars = starsBeforeBlank;
-                    WinQueryDlgItemShort(hwnd, IDE_PNTS_STARS, reinterpret_cast<PSHORT>(&stars), FALSE);
-                    starsBeforeBlank = Limited(stars);
-                    WinDismissDlg(hwnd, 1);
-                    break;
-                }
-                case DID_CANCEL:
-                    WinDismissDlg(hwnd, 1);
-                    break;
-                default:
-                    break;
-            }
-            return MRFROMSHORT(0);
-        default:
-            return WinDefDlgProc(hwnd, msg, mp1, mp2);
-    }
+    return zeplo::OptionsDlgProc(
+        hwnd, msg, mp1, mp2,
+        [](HWND dlg) { WinSetDlgItemShort(dlg, IDE_PNTS_STARS, starsBeforeBlank, FALSE); },
+        [](HWND dlg) {
+            USHORT stars = starsBeforeBlank;
+            zeplo::QueryShortField(dlg, IDE_PNTS_STARS, stars);
+            starsBeforeBlank = Limited(stars);
+        });
 }
 
 PM_API USHORT ZEPLOCONFIGPROC(HWND hwndOwner, HMODULE hmod) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "../host/runner.h"
 #include "support/waitfor.h"
@@ -85,6 +86,12 @@ struct Streaks {
     int total = 0, root = 0;
 };
 
+// Between two reads of the whole screen.  The saver's threads run at idle
+// priority: a test that reads and counts the screen without pause keeps a
+// processor busy and, on a small loaded machine, starves the very saver it
+// waits for (its monitor then misses the one second in which input shows).
+void SparePause() { std::this_thread::sleep_for(std::chrono::milliseconds(250)); }
+
 Streaks Count(const zpmtest::RootImage& img) {
     Streaks s;
     for (int y = 0; y < img.height; ++y)
@@ -113,16 +120,21 @@ TEST_F(ClassicSaver, ShowsWarpingStarsAndGoesOnInput) {
                                                                              {"ZPM_MSGBOX", "stderr"}},
                                           dir.file("stderr.txt"));
 
-    // Streaks in every quarter: stars fly out from the centre.
+    // Streaks in every quarter: stars fly out from the centre.  One star moves
+    // per frame, and the clock's seed may leave a quarter empty for a while:
+    // on a loaded machine that takes many seconds.
     Streaks s;
     const bool flying = zpmtest::WaitFor(
         [&] {
+            SparePause();
             s = Count(Screen());
             return s.root == 0 && s.quarter[0] > 20 && s.quarter[1] > 20 && s.quarter[2] > 20 &&
                    s.quarter[3] > 20;
         },
-        std::chrono::seconds(30));
-    ASSERT_TRUE(flying) << "coloured pixels " << s.total << ", desktop pixels " << s.root << "\n"
+        std::chrono::seconds(120));
+    ASSERT_TRUE(flying) << "coloured pixels " << s.total << " (by quarter " << s.quarter[0] << " "
+                        << s.quarter[1] << " " << s.quarter[2] << " " << s.quarter[3] << "), desktop pixels "
+                        << s.root << "\n"
                         << zeplo->err();
     EXPECT_LT(s.total, kW * kH / 4) << "streaks on black, not a filled screen";
     if (const char* shots = std::getenv("ZPM_SNAPSHOT_DIR")) {
@@ -130,8 +142,12 @@ TEST_F(ClassicSaver, ShowsWarpingStarsAndGoesOnInput) {
     }
 
     ASSERT_EQ(x->Run({"xdotool", "mousemove_relative", "--", "9", "4"}), 0);
-    EXPECT_TRUE(
-        zpmtest::WaitFor([&] { return Count(Screen()).root > kW * kH / 2; }, std::chrono::seconds(10)))
+    EXPECT_TRUE(zpmtest::WaitFor(
+        [&] {
+            SparePause();
+            return Count(Screen()).root > kW * kH / 2;
+        },
+        std::chrono::seconds(60)))
         << "the desktop did not come back after input";
     zeplo->signal(SIGTERM);
     const auto exit = zeplo->wait(std::chrono::seconds(20));
