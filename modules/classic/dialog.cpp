@@ -5,6 +5,7 @@
 
 #include "ZEPLODRW.h"
 #include "classic.h"
+#include "zeploopts.h"
 
 namespace classic {
 namespace {
@@ -92,30 +93,12 @@ ZPM_RESOURCE_TABLE(classic::kResources)
 using namespace classic;
 
 extern "C" PM_API MRESULT CLASSDLGPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    switch (msg) {
-        case WM_INITDLG:
-            Fill(hwnd);
-            return MRFROMSHORT(WinSetFocus(HWND_DESKTOP, hwnd));
-        case WM_CONTROL:
-            if (SHORT1FROMMP(mp1) == IDC_CLASS_ALGORITHM && SHORT2FROMMP(mp1) == CBN_LBSELECT) {
-                ShowParameterUse(hwnd);
-                return MRFROMSHORT(0);
-            }
-            return WinDefDlgProc(hwnd, msg, mp1, mp2);
-        case WM_COMMAND:
-            switch (SHORT1FROMMP(mp1)) {
-                case DID_OK:
-                    Store(hwnd);
-                    WinDismissDlg(hwnd, 1);
-                    break;
-                case DID_CANCEL:
-                    WinDismissDlg(hwnd, 1);
-                    break;
-                default:
-                    break;
-            }
+    if (msg == WM_CONTROL) {
+        if (SHORT1FROMMP(mp1) == IDC_CLASS_ALGORITHM && SHORT2FROMMP(mp1) == CBN_LBSELECT) {
+            ShowParameterUse(hwnd);
             return MRFROMSHORT(0);
-        default:
-            return WinDefDlgProc(hwnd, msg, mp1, mp2);
+        }
+        return WinDefDlgProc(hwnd, msg, mp1, mp2);
     }
+    return zeplo::OptionsDlgProc(hwnd, msg, mp1, mp2, Fill, Store);
 }
