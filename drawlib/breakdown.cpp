@@ -11,6 +11,8 @@
  * rows 0 to 29 - v hold what lies beneath the piece's rows py to py + 29 - v,
  * and the strip bitmap's rows 0 to v - 1 what lies beneath its top v rows, so
  * every part of the window the piece leaves gets its own picture back. */
+#include <initializer_list>
+
 #include "sprite.h"
 
 ZEPDRAW_EXPORT HBITMAP _hshakeBMP;
@@ -147,6 +149,30 @@ void BreakdownStep(const DrawCall& call) {
     Copy(under.ps, 0, 0, screen, px, py, px + kPiece, py + v);     // newly covered strip
     Copy(call.hps, px, py, sprite.ps, 0, 0, kPiece, kPiece);
     WinInvalidateRect(call.hwnd, nullptr, FALSE);
+}
+
+void ReleaseBitmapObjects() {
+    // In this order: a selected bitmap cannot be deleted, and a PS goes
+    // before the context it is associated with.
+    for (HPS ps : {sprite.ps, strip.ps, under.ps})
+        if (ps) GpiSetBitmap(ps, 0);
+    if (_binkyLoaded) GpiDeleteBitmap(_hBinkyBMP);
+    _binkyLoaded = 0;
+    _hBinkyBMP = 0;
+    for (HBITMAP* bitmap : {&_hSmileyBMP, pieceBitmap, strip.bitmap, under.bitmap}) {
+        if (*bitmap) GpiDeleteBitmap(*bitmap);
+        *bitmap = 0;
+    }
+    for (HPS* ps : {&sprite.ps, &strip.ps, &under.ps}) {
+        if (*ps) GpiDestroyPS(*ps);
+        *ps = 0;
+    }
+    if (screen) WinReleasePS(screen);
+    screen = 0;
+    for (HDC* dc : {&sprite.dc, &strip.dc, &under.dc}) {
+        if (*dc) DevCloseDC(*dc);
+        *dc = 0;
+    }
 }
 
 }  // namespace zepdraw

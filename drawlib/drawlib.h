@@ -8,6 +8,8 @@
 #ifndef ZEPDRAW_DRAWLIB_H
 #define ZEPDRAW_DRAWLIB_H
 
+#include <atomic>
+
 #include "pm/pm.h"
 
 /* Exported by name, but the library's own uses always reach its own copy,
@@ -30,7 +32,8 @@ struct DrawCall {
     LONG param;        // the algorithm parameter, as passed
     USHORT algorithm;  // the number dispatched on (low 16 bits of the latched one), 0 to 26
     PBYTE idle;        // the caller's idle flag: non-zero while drawing is wanted
-    bool awake() const { return *idle != 0; }
+    // Read afresh each time: the caller clears the flag from another thread.
+    bool awake() const { return std::atomic_ref<BYTE>(*idle).load(std::memory_order_relaxed) != 0; }
 };
 
 /* State that every algorithm may use; one instance for the whole library. */

@@ -8,6 +8,8 @@
  * precision, so the figures land on the same pixels from run to run.  A frame
  * draws one line, triangle, square or chord; at the end of a figure the step
  * clears the initialised flag and the next call starts afresh. */
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "drawlib.h"
@@ -28,6 +30,7 @@ constexpr double kPi = 3.1415926535;
 constexpr float kHundredthTurn = 0.06283185631f;
 constexpr int kMaxPoints = 100;
 constexpr ULONG kFigurePause = 2000;  // ms the finished Rose and Point to Point stay up
+constexpr ULONG kPauseSlice = 10;     // ms between looks at the idle flag during it
 
 struct FPoint {
     float x, y;
@@ -45,6 +48,15 @@ FPoint pointsA[kMaxPoints]{}, pointsB[kMaxPoints]{};
 LONG RandomColor() { return _colorTable[Rand() % 15]; }
 
 void ClearWindow(HPS hps) { WinFillRect(hps, &shared.window, CLR_BLACK); }
+
+/* Shows the finished figure for kFigurePause; input (the caller clearing the
+ * idle flag from its own thread) ends the pause at once. */
+void Pause(const DrawCall& call) {
+    using namespace std::chrono;
+    const auto end = steady_clock::now() + milliseconds(kFigurePause);
+    for (auto now = steady_clock::now(); now < end && call.awake(); now = steady_clock::now())
+        DosSleep(ULONG(std::min<long long>(kPauseSlice, duration_cast<milliseconds>(end - now).count() + 1)));
+}
 
 void StartWorld(float width) {
     worldWidth = width;
@@ -160,7 +172,7 @@ void RoseStep(const DrawCall& call) {
         rose.color = RandomColor();
     }
     if (rose.ring > rose.rings) {
-        DosSleep(kFigurePause);
+        Pause(call);
         ClearWindow(call.hps);
         shared.initialised = 0;
         return;
@@ -287,7 +299,7 @@ void PointToPointStep(const DrawCall& call) {
     GpiSetColor(call.hps, _colorTable[_curColor % 15]);
     if (chords.i >= chords.points - 1) {
         shared.initialised = 0;
-        DosSleep(kFigurePause);
+        Pause(call);
         ClearWindow(call.hps);
     } else if (chords.j < chords.points) {
         _moveto(call.hps, pointsA[chords.i].x, pointsA[chords.i].y);

@@ -11,6 +11,11 @@
  * "DISPLAY" driver, nothing else. */
 ZEPDRAW_EXPORT PSZ _dcdatablk[8];
 
+/* The pictures Bouncing Smiley and Binky keep (sprites.cpp). */
+ZEPDRAW_EXPORT HBITMAP _hSmileyBMP;
+ZEPDRAW_EXPORT HBITMAP _hBinkyBMP;
+ZEPDRAW_EXPORT BYTE _binkyLoaded;
+
 namespace zepdraw {
 
 struct SpriteSurface {
@@ -23,6 +28,10 @@ extern SpriteSurface sprite;
 HDC OpenMemoryDC(HAB hab);
 /* A presentation space of cx × cy pels on dc. */
 HPS CreateMemoryPS(HAB hab, HDC dc, LONG cx, LONG cy);
+
+/* Gives back every platform object the bitmap algorithms keep between calls
+ * (breakdown.cpp); run when the library is unloaded. */
+void ReleaseBitmapObjects();
 
 }  // namespace zepdraw
 

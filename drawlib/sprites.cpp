@@ -9,13 +9,20 @@
  * left it: the library has no way to report anything. */
 #include "sprite.h"
 
-ZEPDRAW_EXPORT HBITMAP _hSmileyBMP;
-ZEPDRAW_EXPORT HBITMAP _hBinkyBMP;
-ZEPDRAW_EXPORT BYTE _binkyLoaded;
-
 namespace zepdraw {
 
 SpriteSurface sprite;
+
+namespace {
+
+/* The platform keeps what the bitmap algorithms make until it is given back,
+ * and they keep it from call to call: the library gives it back as it is
+ * unloaded, so a host that frees the library leaks nothing. */
+struct ReleaseOnUnload {
+    ~ReleaseOnUnload() { ReleaseBitmapObjects(); }
+} releaseOnUnload;
+
+}  // namespace
 
 HDC OpenMemoryDC(HAB hab) { return DevOpenDC(hab, OD_MEMORY, "*", 8, _dcdatablk, 0); }
 
@@ -75,6 +82,9 @@ void StartSmiley(HAB hab) {
     if (_hSmileyBMP) return;  // the picture, its place and its steps carry over
     LoadResources();
     if (!resources) return;
+    // Binky or Breakdown may have left their surface here; nothing else holds it.
+    if (sprite.ps) GpiDestroyPS(sprite.ps);
+    if (sprite.dc) DevCloseDC(sprite.dc);
     sprite.dc = OpenMemoryDC(hab);
     sprite.ps = CreateMemoryPS(hab, sprite.dc, shared.cx, shared.cy);
     _hSmileyBMP = LoadPicture(kSmiley, smileyHeader);

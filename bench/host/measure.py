@@ -37,13 +37,25 @@ W, H = 1920, 1080
 
 
 def cpu_s(pid):
-    """User + system time of a process and its reaped children, seconds."""
+    """Processor time of all threads of a process, seconds: schedstat's
+    nanoseconds (the clock ticks of /proc/PID/stat are 10 ms, too coarse
+    for an idle program), the ticks of stat where schedstat is missing."""
+    total, found = 0, False
+    for st in glob.glob(f"/proc/{pid}/task/*/schedstat"):
+        try:
+            with open(st) as f:
+                total += int(f.read().split()[0])
+                found = True
+        except (OSError, ValueError, IndexError):
+            pass
+    if found:
+        return total / 1e9
     try:
         with open(f"/proc/{pid}/stat") as f:
             fields = f.read().rsplit(")", 1)[1].split()
     except OSError:
         return 0.0
-    return sum(int(fields[i]) for i in (11, 12, 13, 14)) / TICK
+    return sum(int(fields[i]) for i in (11, 12)) / TICK
 
 
 def wakeups(pid):

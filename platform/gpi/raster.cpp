@@ -6,8 +6,15 @@
 namespace zpm {
 
 // Sixteen pixels a store round; built for AVX2 too where the processor has
-// it (a plain loop is not vectorised at -O2).
-__attribute__((target_clones("avx2", "default"))) void FillPixels(uint32_t* px, size_t n, uint32_t c) {
+// it (a plain loop is not vectorised at -O2).  The clone's resolver runs while
+// the library is relocated, before ThreadSanitizer's runtime is up, so that
+// build keeps the one portable version.
+#if defined(__SANITIZE_THREAD__)
+#define ZPM_FILL_CLONES
+#else
+#define ZPM_FILL_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+ZPM_FILL_CLONES void FillPixels(uint32_t* px, size_t n, uint32_t c) {
     typedef uint32_t V8 __attribute__((vector_size(32)));
     const V8 v = {c, c, c, c, c, c, c, c};
     for (; n >= 16; n -= 16, px += 16) {

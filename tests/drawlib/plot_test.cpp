@@ -1,7 +1,9 @@
 // plot_test.cpp — the plotted figures and their toolkit, through the built
 // library: the world mapping, the highest common factor, and figures whose
 // random choices the test picks by setting the clock.
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "seeded.h"
 
@@ -163,12 +165,18 @@ TEST(Rose, TwoPointsPerRingTakeFiveFramesARingAndPauseAtTheEnd) {
     EXPECT_GE(DosQueryMilliseconds() - before, 2000u) << "the finished rose stays up for two seconds";
 }
 
-TEST(PointToPoint, ThreePointsDrawATriangleInFiveFramesAndEndOnTheSixth) {
-    const long s = SecondsWhere([](Generator& g) { return g.Below(40) == 0; });
-    ASSERT_GE(s, 0);
-    FixedClock clock(s);
+// Point to Point with three points on the circle: a clock whose first
+// random number picks them.
+class PointToPoint : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_GE(seconds, 0); }
+    const long seconds = SecondsWhere([](Generator& g) { return g.Below(40) == 0; });
+    FixedClock clock{seconds};
     DrawLib lib;
-    TopWindow w(0, 0, 640, 480);
+    TopWindow w{0, 0, 640, 480};
+};
+
+TEST_F(PointToPoint, ThreePointsDrawATriangleInFiveFramesAndEndOnTheSixth) {
     const Lines first = lib.Frame(w.hwnd, 17, 0, kReset);
     auto fx = lib.sym<PFNFX>("_fx");
     auto fy = lib.sym<PFNFX>("_fy");
@@ -199,6 +207,32 @@ TEST(PointToPoint, ThreePointsDrawATriangleInFiveFramesAndEndOnTheSixth) {
     ASSERT_FALSE(next.empty());
     EXPECT_EQ(next[0], "GpiSetColor(" + std::to_string(lib.sym<LONG*>("_colorTable")[2]) + ")")
         << "the next figure takes the next colour";
+}
+
+// The user's input during the pause: the caller's other thread clears the
+// idle flag once the last frame has set its colour, and the call ends soon
+// after, the figure still cleared away.
+TEST_F(PointToPoint, ClearingTheIdleFlagDuringThePauseEndsItPromptly) {
+    for (int frame = 1; frame <= 5; ++frame) lib.Frame(w.hwnd, 17, 0, frame == 1 ? kReset : 0);
+    const std::string colour = "GpiSetColor(" + std::to_string(lib.sym<LONG*>("_colorTable")[1]) + ")";
+
+    BYTE idle = 1;
+    std::atomic<bool> returned{false};
+    std::atomic<ULONG> clearedAt{0};
+    ZpmJournalClear();
+    std::thread user([&] {
+        while (!returned && ZpmJournalCount() == 0) DosSleep(1);
+        clearedAt = DosQueryMilliseconds();
+        std::atomic_ref<BYTE>(idle).store(0);
+    });
+    const ULONG start = DosQueryMilliseconds();
+    const Lines last = lib.Frame(w.hwnd, 17, 0, 0, &idle);
+    const ULONG end = DosQueryMilliseconds();
+    returned = true;
+    user.join();
+    EXPECT_EQ(last, (Lines{colour, kClear}));
+    EXPECT_LT(end - clearedAt, 1000u) << "returned " << end - clearedAt << " ms after the flag was cleared";
+    EXPECT_LT(end - start, 2000u) << "the pause did not run its full length";
 }
 
 TEST(SpiralingSquares, FiftyOneSquaresThenTheSameAgainInNewColours) {

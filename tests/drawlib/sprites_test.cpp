@@ -236,5 +236,41 @@ TEST_F(WithoutResources, BothLeaveTheWindowWithoutAPictureAndSayNothing) {
     EXPECT_EQ(ms, 25);
 }
 
+// The bitmap algorithms keep their context, presentation spaces and pictures
+// from call to call; unloading the library gives all of them back, whichever
+// ran last and however far it got.
+TEST(BitmapAlgorithms, UnloadingTheLibraryGivesBackWhatTheyKept) {
+    struct Run {
+        LONG algorithm, param;
+        int frames;
+    };
+    const std::vector<std::vector<Run>> cases = {
+        {{13, 0, 5}},                          // Bouncing Smiley
+        {{18, 2, 4}},                          // Binky, a picture still up
+        {{18, 2, 3}},                          // Binky, just between pictures
+        {{15, 0, 5}},                          // Breakdown, with the desktop's PS
+        {{13, 0, 5}, {18, 2, 4}, {15, 0, 5}},  // each replacing the sprite PS
+        {{15, 0, 5}, {18, 2, 4}, {13, 0, 5}},
+    };
+    TopWindow w(0, 0, 640, 480);
+    auto counts = [] {
+        ZPMGPIOBJECTS c{};
+        ZpmTestGpiObjectCounts(&c);
+        return std::vector<ULONG>{c.cBitmaps, c.cMemoryPS, c.cWindowPS, c.cDC};
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::vector<ULONG> before = counts();
+        {
+            DrawLib lib;
+            for (const Run& run : cases[i])
+                for (int frame = 0; frame < run.frames; ++frame)
+                    lib.Frame(w.hwnd, run.algorithm, run.param, frame == 0 ? kReset : 0);
+            EXPECT_NE(counts(), before) << "case " << i << " keeps objects while loaded";
+        }
+        EXPECT_EQ(counts(), before) << "case " << i
+                                    << ": bitmaps, memory PSs, window PSs, DCs after unloading";
+    }
+}
+
 }  // namespace
 }  // namespace drawtest

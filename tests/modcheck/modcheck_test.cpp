@@ -65,13 +65,8 @@ const char* const kChecks[] = {
 // Libraries of the system that are no graphics modules.
 const std::set<std::string> kNotModules = {"ZEPHOOK.DLL", "ZEPDRAW.DLL", "ZEPRSRC.DLL"};
 
-// Known faults of a module of the system, allowed until mended.  The
-// Classic Collection frees the draw library at term, leaving behind the
-// sprite presentation space, device context and picture that library keeps
-// for its life; and the draw library's Rose and Point to Point pause 2 s in
-// one draw call after a finished figure without looking at the idle flag.
-const std::multimap<std::string, std::string> kKnownFaults = {{"ZEPCLASS.DLL", "objects"},
-                                                              {"ZEPCLASS.DLL", "draw time"}};
+// Known faults of a module of the system, allowed until mended (none now).
+const std::multimap<std::string, std::string> kKnownFaults = {};
 
 void ExpectAllPass(const fs::path& module) {
     const Outcome r = Modcheck("'" + module.string() + "'");
