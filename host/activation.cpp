@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "activation_engine.h"
+#include "desktopbus.h"
 
 namespace {
 
@@ -72,6 +73,9 @@ const activation::MonitorHost& MonitorHostVariables() {
         .neverCorner = &NeverCorner,
         .programPath = ProgramPath,
         .saverRect = &SaverRect,
+        .inhibited = &g_saverInhibited,
+        .activateAsked = &g_activateAsked,
+        .deactivateAsked = &g_deactivateAsked,
     };
     return host;
 }

@@ -60,6 +60,11 @@ struct MonitorHost {
     const BYTE* neverCorner;
     const char* programPath;
     RECTL* saverRect;
+    // Set while a program asks for no saver: no activation by time-out.
+    const std::atomic<bool>* inhibited = nullptr;
+    // An asked-for activation or deactivation, taken by the next pass.
+    std::atomic<bool>* activateAsked = nullptr;
+    std::atomic<bool>* deactivateAsked = nullptr;
 };
 
 struct MonitorState {

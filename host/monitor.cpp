@@ -132,7 +132,17 @@ ULONG MonitorPass(MonitorState& st, const MonitorHost& host, const MonitorIo& io
     bool inActivate = CornerTestIn(*host.saverRect, *host.activateCorner, pt.x, pt.y);
     bool inNever = CornerTestIn(*host.saverRect, *host.neverCorner, pt.x, pt.y);
 
-    if (inNever || (*host.idleFlag == 0 && !inActivate)) {
+    // Asked to deactivate: as input, but not lost when the watcher's cycle
+    // ends at that moment with its verdict still idle.
+    if (host.deactivateAsked && host.deactivateAsked->exchange(false)) *host.idleFlag = 0;
+    if (host.activateAsked && host.activateAsked->exchange(false)) {
+        *host.idleFlag = 1;
+        inActivate = true;  // like the activate-now corner, for this pass
+    }
+    // An inhibit holds back activation by time-out only; a saver that shows stays.
+    bool idle = *host.idleFlag != 0 && !(host.inhibited && host.inhibited->load() && !io.isVisible());
+
+    if (inNever || (!idle && !inActivate)) {
         Deactivate(st, io);
         return kInactiveSleepMs;
     }

@@ -11,6 +11,7 @@
 #include "ZEPLODLG.h"
 #include "activation.h"
 #include "cmdline.h"
+#include "desktopbus.h"
 #include "dialogs.h"
 #include "hoststate.h"
 #include "modhost.h"
@@ -151,12 +152,14 @@ void RunMessageLoop() {
 void Run() {
     StartWorkers();
     InstallHook(TRUE);
+    StartDesktopBus();
     // A close request that came while the module was being bound.
     if (SaverStopping()) return;
     RunMessageLoop();
 }
 
 int Shutdown() {
+    StopDesktopBus();
     DosSemClear(g_hsemInput);
     DosCloseSem(g_hsemInput);
     if (CurrentModuleLoaded()) {
@@ -183,6 +186,8 @@ int Shutdown() {
 extern "C" PM_API const char ZpmDescription[] = "Zeplo! Screen Saver";
 
 int main(int argc, char** argv) {
+    // zeplo --activate and the like talk to the running saver and end.
+    if (int rc = RunControlCommand(argc, argv); rc >= 0) return rc;
     const CommandLineResult commandLine = ReadCommandLine(argc, argv);
     CheckDisplay();
     StartCloseOnSignals();

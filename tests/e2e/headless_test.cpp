@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <systemd/sd-bus.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,9 +16,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -40,6 +43,7 @@ protected:
     Profile profile;
     std::unique_ptr<Zeplo> zeplo;
     int input = -1;
+    std::map<std::string, std::string> extraEnv;  // over the environment below
 
     void SetUp() override {
         RestorePointerLevel();
@@ -73,6 +77,7 @@ protected:
             {"ZPM_BEEP_LOG", beeps},
             {"ZEPHOOK_SHM", segment},
         };
+        for (const auto& [name, value] : extraEnv) env[name] = value;
         zeplo = std::make_unique<Zeplo>(args, env, dir.file("stderr.txt"));
         // Opens once the program's script reader has opened its end.
         ASSERT_TRUE(WaitFor(
@@ -227,6 +232,150 @@ TEST_F(HeadlessSaver, NeverCornerKeepsTheSaverAway) {
     EXPECT_FALSE(Active()) << Err();
     Say("moverel -10 -10");
     EXPECT_TRUE(WaitActive(true)) << Err();
+}
+
+// A session bus of the test's own, and a client of it that holds inhibits
+// for as long as it stays connected.
+class PrivateBus {
+public:
+    explicit PrivateBus(const std::string& dir) {
+        std::string cmd =
+            "exec dbus-daemon --session --nofork --print-address=1 --print-pid=1 --address=unix:path=" + dir +
+            "/bus";
+        out_ = popen(cmd.c_str(), "r");
+        char line[512];
+        if (out_ && std::fgets(line, sizeof line, out_))
+            address = std::string(line, std::strcspn(line, "\n"));
+        if (out_ && std::fgets(line, sizeof line, out_)) pid_ = std::atoi(line);
+    }
+    ~PrivateBus() {
+        if (pid_ > 0) kill(pid_, SIGTERM);
+        if (out_) pclose(out_);
+    }
+    std::string address;
+
+private:
+    FILE* out_ = nullptr;
+    pid_t pid_ = 0;
+};
+
+class BusClient {
+public:
+    explicit BusClient(const std::string& address) {
+        if (sd_bus_new(&bus_) < 0) return;
+        sd_bus_set_address(bus_, address.c_str());
+        sd_bus_set_bus_client(bus_, 1);
+        if (sd_bus_start(bus_) < 0) bus_ = sd_bus_unref(bus_);
+    }
+    ~BusClient() { close(); }
+    void close() { bus_ = sd_bus_flush_close_unref(bus_); }
+    bool ok() const { return bus_ != nullptr; }
+    // Calls a method of the saver; false when it failed.
+    template <typename... A>
+    bool call(const char* method, const char* types, sd_bus_message** reply, A... args) {
+        sd_bus_error err = SD_BUS_ERROR_NULL;
+        int r = sd_bus_call_method(bus_, "org.freedesktop.ScreenSaver", "/ScreenSaver",
+                                   "org.freedesktop.ScreenSaver", method, &err, reply, types, args...);
+        sd_bus_error_free(&err);
+        return r >= 0;
+    }
+    uint32_t inhibit() {
+        sd_bus_message* reply = nullptr;
+        uint32_t cookie = 0;
+        if (call("Inhibit", "ss", &reply, "player", "a film")) sd_bus_message_read(reply, "u", &cookie);
+        sd_bus_message_unref(reply);
+        return cookie;
+    }
+    std::optional<bool> active() {
+        sd_bus_message* reply = nullptr;
+        int on = 0;
+        bool ok = call("GetActive", "", &reply) && sd_bus_message_read(reply, "b", &on) >= 0;
+        sd_bus_message_unref(reply);
+        return ok ? std::optional<bool>(on != 0) : std::nullopt;
+    }
+
+private:
+    sd_bus* bus_ = nullptr;
+};
+
+class BusSaver : public HeadlessSaver {
+protected:
+    void SetUp() override {
+        HeadlessSaver::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_FALSE(bus.address.empty()) << "no dbus-daemon";
+        extraEnv["DBUS_SESSION_BUS_ADDRESS"] = bus.address;
+    }
+    // zeplo with one control option; its exit code, its output in *out.
+    int control(const char* option, std::string* out = nullptr) {
+        Zeplo z({option}, {{"DBUS_SESSION_BUS_ADDRESS", bus.address}}, dir.file("control-err.txt"),
+                dir.file("control-out.txt"));
+        Exit e = z.wait(std::chrono::seconds(20));
+        if (out) *out = ReadFile(dir.file("control-out.txt"));
+        return e.exited ? e.code : -1;
+    }
+    // Stays as it is for `ms` (the time-out passes meanwhile).
+    bool staysInactive(int ms) {
+        return !WaitFor([&] { return Active(); }, std::chrono::milliseconds(ms));
+    }
+    PrivateBus bus{dir.path()};
+};
+
+TEST_F(BusSaver, AnInhibitKeepsTheSaverAwayUntilItEndsOrItsCallerLeaves) {
+    Start({"/N", "/T1"});
+    BusClient player(bus.address);
+    ASSERT_TRUE(player.ok());
+    ASSERT_TRUE(WaitFor([&] { return player.active().has_value(); }, std::chrono::seconds(10))) << Err();
+    Say("move 100 100");
+    uint32_t cookie = player.inhibit();
+    ASSERT_NE(cookie, 0u);
+    EXPECT_TRUE(staysInactive(3000)) << "inhibited, the saver came by time-out";
+    sd_bus_message* reply = nullptr;
+    ASSERT_TRUE(player.call("UnInhibit", "u", &reply, cookie));
+    sd_bus_message_unref(reply);
+    EXPECT_TRUE(WaitActive(true)) << "UnInhibit did not let the saver come\n" << Err();
+    EXPECT_EQ(player.active(), std::optional<bool>(true));
+    EXPECT_FALSE(player.call("UnInhibit", "u", nullptr, cookie)) << "a cookie ended twice";
+
+    Say("key x");
+    ASSERT_TRUE(WaitActive(false, 5));
+    {
+        BusClient other(bus.address);
+        ASSERT_NE(other.inhibit(), 0u);
+        EXPECT_TRUE(staysInactive(2500));
+    }  // it leaves the bus without UnInhibit
+    EXPECT_TRUE(WaitActive(true)) << "the inhibit outlived its caller\n" << Err();
+}
+
+TEST_F(BusSaver, TheControlOptionsDriveTheRunningSaver) {
+    EXPECT_EQ(control("--status"), 1) << "no saver runs yet";
+    Start({"/N", "/T1"});
+    BusClient player(bus.address);
+    ASSERT_TRUE(WaitFor([&] { return player.active().has_value(); }, std::chrono::seconds(10))) << Err();
+    Say("move 100 100");
+    ASSERT_NE(player.inhibit(), 0u);
+    EXPECT_TRUE(staysInactive(2000));
+    std::string out;
+    EXPECT_EQ(control("--status", &out), 0);
+    EXPECT_NE(out.find("inactive"), std::string::npos) << out;
+    EXPECT_NE(out.find("inhibited by player: a film"), std::string::npos) << out;
+
+    // Asked for, it shows even while inhibited, and goes when asked.
+    EXPECT_EQ(control("--activate"), 0);
+    EXPECT_TRUE(WaitActive(true)) << Err();
+    EXPECT_EQ(control("--status", &out), 0);
+    EXPECT_NE(out.find("active for"), std::string::npos) << out;
+    EXPECT_EQ(control("--deactivate"), 0);
+    EXPECT_TRUE(WaitActive(false, 5)) << Err();
+    EXPECT_TRUE(staysInactive(2000)) << "inhibited, it came back by time-out";
+
+    // --exit ends it in order: the settings are written.
+    std::filesystem::remove(ini);
+    EXPECT_EQ(control("--exit"), 0);
+    Exit e = zeplo->wait(std::chrono::seconds(20));
+    EXPECT_TRUE(e.exited && e.code == 0) << Err();
+    EXPECT_TRUE(std::filesystem::exists(ini)) << "the profile was not written";
+    zeplo.reset();
 }
 
 }  // namespace
