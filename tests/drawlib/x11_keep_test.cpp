@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "../e2e/isolation.h"
 #include "../e2e/xserver.h"
@@ -25,6 +26,10 @@ constexpr int kW = 640, kH = 480;
 constexpr uint32_t kFore = 0xFF8000, kBack = 0x2060A0;
 
 std::string HookSegment() { return "/zeplo-drawlib-hook-" + std::to_string(getpid()); }
+
+// Between two reads of the whole screen: the saver runs at idle priority, and
+// a test reading the screen without pause starves it on a small loaded machine.
+void SparePause() { std::this_thread::sleep_for(std::chrono::milliseconds(250)); }
 
 // For looking at: the screen as a PNG file.
 void SavePng(const std::string& path, const std::vector<uint32_t>& screen) {
@@ -125,10 +130,11 @@ TEST_P(X11ScreenEffect, TakesTheDesktopApartAndInputGivesItBackIntact) {
     Census during;
     ASSERT_TRUE(WaitFor(
         [&] {
+            SparePause();
             during = Count(x->Screen());
             return during.black > 3000;
         },
-        std::chrono::seconds(30)))
+        std::chrono::seconds(120)))
         << "no black appeared; " << Err();
     EXPECT_GT(during.desktop, kW * kH / 2) << "the picture was blanked instead of taken apart";
     if (const char* shots = std::getenv("ZEPDRAW_SHOTS")) {
@@ -137,7 +143,12 @@ TEST_P(X11ScreenEffect, TakesTheDesktopApartAndInputGivesItBackIntact) {
 
     ASSERT_EQ(x->Run({"xdotool", "mousemove_relative", "--", "9", "4"}), 0);
     ASSERT_TRUE(WaitFor([&] { return PointerLevel() == 0; }, std::chrono::seconds(10))) << Err();
-    ASSERT_TRUE(WaitFor([&] { return x->Screen() == desktop; }, std::chrono::seconds(10)))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            SparePause();
+            return x->Screen() == desktop;
+        },
+        std::chrono::seconds(60)))
         << "the desktop came back changed";
     EXPECT_TRUE(zeplo->running()) << Err();
 }
