@@ -2,11 +2,13 @@
 // choose from; CBS_DROPDOWN: an entry field beside it).  The template gives
 // the whole box, list included; closed, the window keeps only the top line,
 // and opening grows it back (raised above its siblings) with a list box
-// inside.  The LM_* messages go to that list.  Choosing an item in the open
-// list, by a click or Enter, closes it and sends CBN_ENTER; Esc closes it
-// and brings back the selection it opened with, and goes no further (the
-// dialog stays); every change of the selection sends CBN_LBSELECT.
+// inside.  The LM_* messages go to that list.  A click on an item of the open
+// list selects it and closes the list; a double click or Enter also sends
+// CBN_ENTER.  Esc closes it and brings back the selection it opened with,
+// and goes no further (the dialog stays); every change of the selection
+// sends CBN_LBSELECT.
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "dialog/controls.h"
@@ -19,6 +21,7 @@ namespace zpm {
 namespace {
 
 constexpr USHORT kListId = 0x00F1, kEntryId = 0x00F2;
+constexpr USHORT kSecondClickTimer = 0x7F01;
 
 struct Combo {
     bool initialised = false;
@@ -28,6 +31,12 @@ struct Combo {
     bool open = false;
     HWND behind = 0;  // the sibling above it before it was raised
     SHORT selAtOpen = LIT_NONE;
+    // After a click closed the list, the combo box holds the pointer for
+    // the double-click time, so that the second press of a double click
+    // confirms instead of landing on whatever lay under the list.
+    bool awaitSecond = false;
+    ULONG clickTime = 0;
+    POINTL clickAt{};  // desktop coordinates
 };
 
 StateTable<Combo>& Combos() {
@@ -41,7 +50,8 @@ LONG ButtonWidth(const Combo& c) { return std::max<LONG>(c.lineHeight, 16); }
 
 void Place(HWND h, Combo& c) {
     LONG cx = c.full.cx, lh = c.lineHeight;
-    LONG cy = c.open ? c.full.cy : lh;
+    // Open, the list ends after its last whole row.
+    LONG cy = c.open ? lh + ListBoxWholeRowsHeight(std::max<LONG>(c.full.cy - lh, 0)) : lh;
     WinSetWindowPos(h, 0, c.full.x, SHORT(c.full.y + c.full.cy - cy), SHORT(cx), SHORT(cy),
                     SWP_MOVE | SWP_SIZE);
     if (c.entry)
@@ -154,6 +164,32 @@ void Paint(HWND h, Combo& c) {
     WinEndPaint(hps);
 }
 
+void AwaitSecondClick(HWND h, Combo& c) {
+    c.awaitSecond = true;
+    c.clickTime = WinQueryMsgTime(0);
+    WinQueryMsgPos(0, &c.clickAt);
+    WinSetCapture(HWND_DESKTOP, h);
+    WinStartTimer(0, h, kSecondClickTimer, USHORT(WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME)));
+}
+
+void StopAwaiting(HWND h, Combo& c) {
+    if (!c.awaitSecond) return;
+    c.awaitSecond = false;
+    WinStopTimer(0, h, kSecondClickTimer);
+    if (WinQueryCapture(HWND_DESKTOP, FALSE) == h) WinSetCapture(HWND_DESKTOP, 0);
+}
+
+// Whether the pointer message being handled is still within double-click
+// reach of the click that closed the list.
+bool NearTheClick(const Combo& c) {
+    POINTL p{};
+    WinQueryMsgPos(0, &p);
+    ULONG dt = WinQueryMsgTime(0) - c.clickTime;
+    return dt <= ULONG(WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME)) &&
+           std::abs(p.x - c.clickAt.x) <= WinQuerySysValue(HWND_DESKTOP, SV_CXDBLCLK) &&
+           std::abs(p.y - c.clickAt.y) <= WinQuerySysValue(HWND_DESKTOP, SV_CYDBLCLK);
+}
+
 bool Key(HWND h, Combo& c, USHORT fs, USHORT vk) {
     if (fs & KC_KEYUP || !(fs & KC_VIRTUALKEY)) return false;
     if (c.open) {
@@ -190,6 +226,7 @@ MRESULT EXPENTRY ComboBoxWndProc(HWND h, USHORT msg, MPARAM mp1, MPARAM mp2) {
     if (msg != WM_DESTROY) Init(h, *c);
     switch (msg) {
         case WM_DESTROY:
+            StopAwaiting(h, *c);
             Combos().erase(h);
             return MRFROMSHORT(0);
         case WM_PAINT:
@@ -231,7 +268,12 @@ MRESULT EXPENTRY ComboBoxWndProc(HWND h, USHORT msg, MPARAM mp1, MPARAM mp2) {
                         SyncText(h, *c);
                         NotifyOwner(h, CBN_LBSELECT, MPFROMHWND(h));
                         break;
+                    case ZN_LISTCLICKED:
+                        Show(h, *c, false);
+                        AwaitSecondClick(h, *c);
+                        break;
                     case LN_ENTER:
+                        StopAwaiting(h, *c);
                         Show(h, *c, false);
                         NotifyOwner(h, CBN_ENTER, MPFROMHWND(h));
                         break;
@@ -256,8 +298,31 @@ MRESULT EXPENTRY ComboBoxWndProc(HWND h, USHORT msg, MPARAM mp1, MPARAM mp2) {
                 return MRFROMSHORT(TRUE);
             }
             break;
+        case WM_TIMER:
+            if (SHORT1FROMMP(mp1) != kSecondClickTimer) break;
+            StopAwaiting(h, *c);
+            return MRFROMSHORT(0);
+        case WM_MOUSEMOVE:
+            if (c->awaitSecond && !NearTheClick(*c)) StopAwaiting(h, *c);
+            break;
+        case WM_BUTTON1UP:
+            if (c->awaitSecond) return MRFROMSHORT(TRUE);
+            break;
         case WM_BUTTON1DOWN:
         case WM_BUTTON1DBLCLK: {
+            if (c->awaitSecond) {
+                bool second = NearTheClick(*c);
+                StopAwaiting(h, *c);
+                if (second) {
+                    NotifyOwner(h, CBN_ENTER, MPFROMHWND(h));
+                    return MRFROMSHORT(TRUE);
+                }
+                RECTL rc;
+                WinQueryWindowRect(h, &rc);
+                POINTL p = MousePos(mp1);
+                if (p.x < rc.xLeft || p.x >= rc.xRight || p.y < rc.yBottom || p.y >= rc.yTop)
+                    return MRFROMSHORT(TRUE);  // meant for what lay under the list: dropped
+            }
             if (!WinIsWindowEnabled(h)) return MRFROMSHORT(TRUE);
             POINTL p = MousePos(mp1);
             RECTL rc;

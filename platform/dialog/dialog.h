@@ -36,10 +36,15 @@ HWND LoadDialogTemplate(HWND parent, HWND owner, PFNWP proc, const DLGTEMPLATE& 
 // Ensures the system classes are registered with the window core.
 void RegisterDialogClasses();
 
+// The height, at most `cy`, at which a list box shows only whole rows.
+LONG ListBoxWholeRowsHeight(LONG cy);
+
 // Private messages between the system controls.
 inline constexpr USHORT ZM_COMBOLISTCLICK = 0x017A;  // list box: a click release confirms (mp1 TRUE)
 inline constexpr USHORT ZM_SHOWSYSMENU = 0x017B;     // system menu: open its popup
 inline constexpr USHORT ZM_FOCUSFIRST = 0x017C;      // dialog: hand its own focus to the first tab stop
+// A combo box's list to its combo box: a click release chose an item.
+inline constexpr USHORT ZN_LISTCLICKED = 0x7F01;
 
 // SS_ICON text naming a built-in icon ("#n").
 inline constexpr USHORT kIconHand = 1;

@@ -18,7 +18,7 @@ namespace {
 
 struct List {
     ListModel model;
-    bool clickConfirms = false;  // inside a combo box: releasing a click chooses
+    bool clickConfirms = false;  // inside a combo box: releasing a click chooses (and closes)
     bool tracking = false;
     bool draggingThumb = false;
     LONG thumbGrab = 0;
@@ -228,6 +228,12 @@ void DragThumb(HWND h, List& l, POINTL p) {
 
 }  // namespace
 
+LONG ListBoxWholeRowsHeight(LONG cy) {
+    LONG ih = ItemHeight();
+    if (cy <= 2 * kBevel + ih) return cy;
+    return 2 * kBevel + (cy - 2 * kBevel) / ih * ih;
+}
+
 MRESULT EXPENTRY ListBoxWndProc(HWND h, USHORT msg, MPARAM mp1, MPARAM mp2) {
     auto l = Lists().get(h);
     ListModel& m = l->model;
@@ -345,8 +351,11 @@ MRESULT EXPENTRY ListBoxWndProc(HWND h, USHORT msg, MPARAM mp1, MPARAM mp2) {
         }
         case WM_BUTTON1DBLCLK: {
             // A combo box's list closed by the first click of a double click
-            // does not take the second.
-            if (!WinIsWindowVisible(h)) return MRFROMSHORT(TRUE);
+            // takes the second as confirming that first click's choice.
+            if (!WinIsWindowVisible(h)) {
+                if (l->clickConfirms) NotifyOwner(h, LN_ENTER, MPFROMHWND(h));
+                return MRFROMSHORT(TRUE);
+            }
             POINTL p = MousePos(mp1);
             if (ScrollBarClick(h, *l, p)) return MRFROMSHORT(TRUE);
             int i = RowAt(h, *l, p);
@@ -374,7 +383,7 @@ MRESULT EXPENTRY ListBoxWndProc(HWND h, USHORT msg, MPARAM mp1, MPARAM mp2) {
             if (l->tracking || l->draggingThumb) WinSetCapture(HWND_DESKTOP, 0);
             l->tracking = l->draggingThumb = false;
             if (wasTracking && l->clickConfirms && RowAt(h, *l, MousePos(mp1)) != kListNone)
-                NotifyOwner(h, LN_ENTER, MPFROMHWND(h));
+                NotifyOwner(h, ZN_LISTCLICKED, MPFROMHWND(h));
             return MRFROMSHORT(TRUE);
         }
         case WM_SETFOCUS:

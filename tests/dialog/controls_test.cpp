@@ -183,7 +183,7 @@ SHORT ComboSel(HWND dlg) {
         SHORT1FROMMR(WinSendDlgItemMsg(dlg, IDL_COMBO, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
 }
 
-TEST_F(ComboBox, ClickingAnItemOfTheOpenListConfirmsIt) {
+TEST_F(ComboBox, ClickingAnItemOfTheOpenListSelectsItAndClosesTheList) {
     Modeless d(IDD_LISTS, LoggingDlgProc);
     for (const char* s : {"Qix Lines", "Star Field", "Space Pictures"})
         WinSendDlgItemMsg(d.hwnd, IDL_COMBO, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(s));
@@ -204,7 +204,7 @@ TEST_F(ComboBox, ClickingAnItemOfTheOpenListConfirmsIt) {
     ClickAt(p);
     Pump();
     EXPECT_TRUE(Logged(WM_CONTROL, IDL_COMBO, CBN_LBSELECT));
-    EXPECT_TRUE(Logged(WM_CONTROL, IDL_COMBO, CBN_ENTER));
+    EXPECT_FALSE(Logged(WM_CONTROL, IDL_COMBO, CBN_ENTER)) << "one click only chooses";
     EXPECT_EQ(ComboSel(d.hwnd), 1);
     EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(combo, CBM_ISLISTSHOWING, MPVOID, MPVOID)));
     EXPECT_EQ(Text(d.hwnd, IDL_COMBO), "Star Field");
@@ -234,6 +234,23 @@ TEST_F(ComboBox, ADoubleClickInTheListConfirmsOnce) {
     for (const Event& e : Log()) enters += e.msg == WM_CONTROL && e.id == IDL_COMBO && e.code == CBN_ENTER;
     EXPECT_EQ(enters, 1);
     EXPECT_EQ(ComboSel(d.hwnd), 2);
+    // The second press arriving only after the first click closed the list
+    // goes to the combo box, which holds the pointer for it.
+    Click(combo);
+    Pump();
+    p.y += rowH;  // the second row: the list opens where it was
+    Log().clear();
+    ZpmTestInjectMotion(p.x, p.y);
+    ZpmTestInjectButtonAt(1, TRUE, 300000);
+    ZpmTestInjectButtonAt(1, FALSE, 300040);
+    Pump();
+    EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(combo, CBM_ISLISTSHOWING, MPVOID, MPVOID)));
+    EXPECT_FALSE(Logged(WM_CONTROL, IDL_COMBO, CBN_ENTER));
+    ZpmTestInjectButtonAt(1, TRUE, 300080);
+    ZpmTestInjectButtonAt(1, FALSE, 300120);
+    Pump();
+    EXPECT_TRUE(Logged(WM_CONTROL, IDL_COMBO, CBN_ENTER));
+    EXPECT_EQ(ComboSel(d.hwnd), 1);
 }
 
 TEST_F(ComboBox, KeyboardOpensAndEnterConfirms) {

@@ -25,6 +25,7 @@ struct Pel {
 constexpr Pel kActivate[4] = {{67, 136}, {172, 136}, {172, 230}, {67, 230}};  // by corner code
 constexpr Pel kNever[4] = {{263, 136}, {368, 136}, {368, 230}, {263, 230}};
 constexpr Pel kComboArrow = {597, 297};
+constexpr Pel kComboRow[3] = {{300, 321}, {300, 340}, {300, 359}};  // the open list's rows
 constexpr Pel kPreviewCentre = {515, 175};
 constexpr int kMiscRows[4] = {179, 213, 247, 281};  // run program, run each time, random, clear
 constexpr int kMiscYesX = 384, kMiscNoX = 447;
@@ -138,6 +139,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Return in the list confirms the item, which acts as OK.
         ChoiceCase{"combo_confirm_is_ok", ClickAt(kActivate[1]) + kNextModule, 1, 3, 2},
         ChoiceCase{"combo_then_ok", ClickAt(kComboArrow) + "key Down\nkey Down\nkey Return\n", 2, 3, 3},
+        // One click in the open list only chooses: the dialog stays for the
+        // corner click and OK; a double click confirms at once.
+        ChoiceCase{"combo_click_then_corner_ok",
+                   ClickAt(kComboArrow) + ClickAt(kComboRow[2]) + ClickAt(kActivate[1]) + kOk, 1, 3, 3},
+        ChoiceCase{"combo_dblclick_is_ok",
+                   ClickAt(kComboArrow) + "move 300 " + std::to_string(479 - kComboRow[2].row) +
+                       "\ndblclick 1\n" + kCancel,
+                   2, 3, 3},
         // Equal corners: the error box (its OK is the default), the dialog
         // stays open as the user left it, and a fixed choice is then stored.
         ChoiceCase{"equal_corners_then_fixed",

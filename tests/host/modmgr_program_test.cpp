@@ -214,10 +214,10 @@ TEST_F(OnX, InstallChooseAndRunWithRealClicks) {
         waitFor([&] { return pel(kPickerTitle) == face && pel(kManagerList) == well; }, "manager again"));
     click(kManagerOk);
     ASSERT_TRUE(waitFor([&] { return pel(kManagerList) != well; }, "configuration again"));
-    // Open the module list and click the second name, which acts as OK.
+    // Open the module list and double-click the second name, which acts as OK.
     click(kConfigComboArrow);
     ASSERT_TRUE(waitFor([&] { return pel(kConfigComboListEnd) == well; }, "the open list"));
-    click(kConfigComboSecond);
+    click(kConfigComboSecond, 2);
     ASSERT_TRUE(waitFor([&] { return pel({515, 175}) != well; }, "main dialog again"));
     click(kMainActivate);
     // The flex module draws coloured lines on black; the test module would
