@@ -83,8 +83,10 @@ void StartPreview(HWND dlg) {
     // A start on the frame's own pels would draw there (and later erase
     // them): start inside the limits the steps keep to.
     for (POINTL* pt : {&p.p1, &p.p2}) {
-        pt->x = std::clamp<LONG>(pt->x, p.rect.xLeft + 1, std::max<LONG>(p.rect.xLeft + 1, p.rect.xRight - 2));
-        pt->y = std::clamp<LONG>(pt->y, p.rect.yBottom + 1, std::max<LONG>(p.rect.yBottom + 1, p.rect.yTop - 2));
+        pt->x =
+            std::clamp<LONG>(pt->x, p.rect.xLeft + 1, std::max<LONG>(p.rect.xLeft + 1, p.rect.xRight - 2));
+        pt->y =
+            std::clamp<LONG>(pt->y, p.rect.yBottom + 1, std::max<LONG>(p.rect.yBottom + 1, p.rect.yTop - 2));
     }
     ChooseSteps(p);
     g_hwndPreview = p.hwnd;
@@ -173,8 +175,8 @@ void End(HWND dlg, BOOL result) {
 }
 
 void Ok(HWND dlg) {
-    SHORT item =
-        SHORT(SHORT1FROMMR(WinSendDlgItemMsg(dlg, CFG_MODULES, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
+    SHORT item = SHORT(
+        SHORT1FROMMR(WinSendDlgItemMsg(dlg, CFG_MODULES, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
     // "[- None -]" stands for no module: the selection stays 0 then.
     if (item >= 0 && ModuleCount != 0) SelectedModule = USHORT(item + 1);
     BYTE act = CheckedCorner(dlg, kActivateButtons, ActivateCorner);
@@ -198,46 +200,46 @@ void ModuleManager(HWND dlg) {
 
 MRESULT EXPENTRY ConfigDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case WM_INITDLG:
-        ClickCorner(hwnd, kActivateButtons, ActivateCorner);
-        ClickCorner(hwnd, kNeverButtons, NeverCorner);
-        FillModules(hwnd);
-        WinSetFocus(HWND_DESKTOP, hwnd);
-        StartPreview(hwnd);
-        return MRFROMSHORT(TRUE);
-    case UM_PREVIEWTICK:
-        PreviewStep();
-        return MRFROMSHORT(0);
-    case WM_CONTROL:
-        if (SHORT2FROMMP(mp1) == CBN_ENTER) {
-            WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(CFG_OK), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
+        case WM_INITDLG:
+            ClickCorner(hwnd, kActivateButtons, ActivateCorner);
+            ClickCorner(hwnd, kNeverButtons, NeverCorner);
+            FillModules(hwnd);
+            WinSetFocus(HWND_DESKTOP, hwnd);
+            StartPreview(hwnd);
+            return MRFROMSHORT(TRUE);
+        case UM_PREVIEWTICK:
+            PreviewStep();
             return MRFROMSHORT(0);
-        }
-        return WinDefDlgProc(hwnd, msg, mp1, mp2);
-    case WM_COMMAND:
-        switch (SHORT1FROMMP(mp1)) {
-        case CFG_OK:
-            Ok(hwnd);
-            return MRFROMSHORT(0);
-        case CFG_CANCEL:
-            End(hwnd, FALSE);
-            return MRFROMSHORT(0);
-        case CFG_MODMANAGER:
-            ModuleManager(hwnd);
-            return MRFROMSHORT(0);
-        case CFG_PGMPATH:
-            WinDlgBox(HWND_DESKTOP, hwnd, ProgramPathDlgProc, 0, IDD_PGMPATH, nullptr);
-            return MRFROMSHORT(0);
-        case CFG_MISC:
-            WinDlgBox(HWND_DESKTOP, hwnd, MiscOptionsDlgProc, 0, IDD_MISCOPTIONS, nullptr);
-            return MRFROMSHORT(0);
+        case WM_CONTROL:
+            if (SHORT2FROMMP(mp1) == CBN_ENTER) {
+                WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(CFG_OK), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
+                return MRFROMSHORT(0);
+            }
+            return WinDefDlgProc(hwnd, msg, mp1, mp2);
+        case WM_COMMAND:
+            switch (SHORT1FROMMP(mp1)) {
+                case CFG_OK:
+                    Ok(hwnd);
+                    return MRFROMSHORT(0);
+                case CFG_CANCEL:
+                    End(hwnd, FALSE);
+                    return MRFROMSHORT(0);
+                case CFG_MODMANAGER:
+                    ModuleManager(hwnd);
+                    return MRFROMSHORT(0);
+                case CFG_PGMPATH:
+                    WinDlgBox(HWND_DESKTOP, hwnd, ProgramPathDlgProc, 0, IDD_PGMPATH, nullptr);
+                    return MRFROMSHORT(0);
+                case CFG_MISC:
+                    WinDlgBox(HWND_DESKTOP, hwnd, MiscOptionsDlgProc, 0, IDD_MISCOPTIONS, nullptr);
+                    return MRFROMSHORT(0);
+                default:
+                    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+            }
+        case WM_DESTROY:
+            StopPreview();
+            return WinDefDlgProc(hwnd, msg, mp1, mp2);
         default:
             return WinDefDlgProc(hwnd, msg, mp1, mp2);
-        }
-    case WM_DESTROY:
-        StopPreview();
-        return WinDefDlgProc(hwnd, msg, mp1, mp2);
-    default:
-        return WinDefDlgProc(hwnd, msg, mp1, mp2);
     }
 }

@@ -37,64 +37,66 @@ void Store(const Question& q, bool yes) {
 
 MRESULT EXPENTRY CornerErrorDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case WM_INITDLG:
-        return MRFROMSHORT(WinSetFocus(HWND_DESKTOP, hwnd));
-    case WM_COMMAND:
-        if (SHORT1FROMMP(mp1) != CERR_OK) return WinDefDlgProc(hwnd, msg, mp1, mp2);
-        WinDismissDlg(hwnd, TRUE);
-        return MRFROMSHORT(0);
-    default:
-        return WinDefDlgProc(hwnd, msg, mp1, mp2);
+        case WM_INITDLG:
+            return MRFROMSHORT(WinSetFocus(HWND_DESKTOP, hwnd));
+        case WM_COMMAND:
+            if (SHORT1FROMMP(mp1) != CERR_OK) return WinDefDlgProc(hwnd, msg, mp1, mp2);
+            WinDismissDlg(hwnd, TRUE);
+            return MRFROMSHORT(0);
+        default:
+            return WinDefDlgProc(hwnd, msg, mp1, mp2);
     }
 }
 
 MRESULT EXPENTRY ProgramPathDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case WM_INITDLG:
-        // The path field holds 255 bytes, its terminator included.
-        WinSendDlgItemMsg(hwnd, PGM_ENTRY, EM_SETTEXTLIMIT, MPFROMSHORT(kPathSize - 1), MPVOID);
-        WinSetDlgItemText(hwnd, PGM_ENTRY, ProgramPath);
-        return MRFROMSHORT(WinSetFocus(HWND_DESKTOP, hwnd));
-    case WM_COMMAND:
-        switch (SHORT1FROMMP(mp1)) {
-        case PGM_OK:
-            // Nothing of the old path may stay behind the new one's end.
-            std::memset(ProgramPath, 0, kPathSize);
-            WinQueryDlgItemText(hwnd, PGM_ENTRY, SHORT(kPathSize), ProgramPath);
-            ProgramPath[kPathSize - 1] = '\0';
-            WinDismissDlg(hwnd, TRUE);
-            return MRFROMSHORT(0);
-        case PGM_CANCEL:
-            WinDismissDlg(hwnd, FALSE);
-            return MRFROMSHORT(0);
+        case WM_INITDLG:
+            // The path field holds 255 bytes, its terminator included.
+            WinSendDlgItemMsg(hwnd, PGM_ENTRY, EM_SETTEXTLIMIT, MPFROMSHORT(kPathSize - 1), MPVOID);
+            WinSetDlgItemText(hwnd, PGM_ENTRY, ProgramPath);
+            return MRFROMSHORT(WinSetFocus(HWND_DESKTOP, hwnd));
+        case WM_COMMAND:
+            switch (SHORT1FROMMP(mp1)) {
+                case PGM_OK:
+                    // Nothing of the old path may stay behind the new one's end.
+                    std::memset(ProgramPath, 0, kPathSize);
+                    WinQueryDlgItemText(hwnd, PGM_ENTRY, SHORT(kPathSize), ProgramPath);
+                    ProgramPath[kPathSize - 1] = '\0';
+                    WinDismissDlg(hwnd, TRUE);
+                    return MRFROMSHORT(0);
+                case PGM_CANCEL:
+                    WinDismissDlg(hwnd, FALSE);
+                    return MRFROMSHORT(0);
+                default:
+                    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+            }
         default:
             return WinDefDlgProc(hwnd, msg, mp1, mp2);
-        }
-    default:
-        return WinDefDlgProc(hwnd, msg, mp1, mp2);
     }
 }
 
 MRESULT EXPENTRY MiscOptionsDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case WM_INITDLG:
-        for (const Question& q : kQuestions)
-            WinPostMsg(WinWindowFromID(hwnd, IsYes(q) ? q.yes : q.no), BM_CLICK, MPFROMSHORT(TRUE), MPVOID);
-        return MRFROMSHORT(WinSetFocus(HWND_DESKTOP, hwnd));
-    case WM_COMMAND:
-        switch (SHORT1FROMMP(mp1)) {
-        case MISC_OK:
+        case WM_INITDLG:
             for (const Question& q : kQuestions)
-                Store(q, SHORT1FROMMR(WinSendDlgItemMsg(hwnd, q.yes, BM_QUERYCHECK, MPVOID, MPVOID)) != 0);
-            WinDismissDlg(hwnd, TRUE);
-            return MRFROMSHORT(0);
-        case MISC_CANCEL:
-            WinDismissDlg(hwnd, FALSE);
-            return MRFROMSHORT(0);
+                WinPostMsg(WinWindowFromID(hwnd, IsYes(q) ? q.yes : q.no), BM_CLICK, MPFROMSHORT(TRUE),
+                           MPVOID);
+            return MRFROMSHORT(WinSetFocus(HWND_DESKTOP, hwnd));
+        case WM_COMMAND:
+            switch (SHORT1FROMMP(mp1)) {
+                case MISC_OK:
+                    for (const Question& q : kQuestions)
+                        Store(q, SHORT1FROMMR(
+                                     WinSendDlgItemMsg(hwnd, q.yes, BM_QUERYCHECK, MPVOID, MPVOID)) != 0);
+                    WinDismissDlg(hwnd, TRUE);
+                    return MRFROMSHORT(0);
+                case MISC_CANCEL:
+                    WinDismissDlg(hwnd, FALSE);
+                    return MRFROMSHORT(0);
+                default:
+                    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+            }
         default:
             return WinDefDlgProc(hwnd, msg, mp1, mp2);
-        }
-    default:
-        return WinDefDlgProc(hwnd, msg, mp1, mp2);
     }
 }

@@ -5,6 +5,9 @@
 #include "ZEPLODLG.h"
 #include "dialogs.h"
 
+// Dialog templates are tables laid out by hand.
+// clang-format off
+
 namespace {
 
 constexpr ULONG kCentred = WS_VISIBLE | SS_TEXT | DT_CENTER | DT_VCENTER;
@@ -123,3 +126,4 @@ extern const DLGTEMPLATE kDlgProgramPath = {"",           IDD_PGMPATH, 0, 0, 260
                                             kDialogFrame, kProgramPathItems, Count(kProgramPathItems)};
 extern const DLGTEMPLATE kDlgMiscOptions = {"",           IDD_MISCOPTIONS, 0, 0, kMiscWidth, 118, kDialogStyle,
                                             kDialogFrame, kMiscOptionsItems, Count(kMiscOptionsItems)};
+// clang-format on

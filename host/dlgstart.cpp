@@ -21,13 +21,15 @@ void ShowCredit(HWND hwnd) {
     // The dialog's drawing leaves its controls alone: the texts make way for
     // the black, and what is pending is painted first so that the dialog's
     // own first paint does not come after the black and cover it.
-    for (USHORT id : {ABOUT_TITLE, ABOUT_TOOLS, ABOUT_THANKS}) WinShowWindow(WinWindowFromID(hwnd, id), FALSE);
+    for (USHORT id : {ABOUT_TITLE, ABOUT_TOOLS, ABOUT_THANKS})
+        WinShowWindow(WinWindowFromID(hwnd, id), FALSE);
     WinUpdateWindow(hwnd);
     HPS hps = WinGetPS(hwnd);
     RECTL rect;
     WinQueryWindowRect(hwnd, &rect);
     WinFillRect(hps, &rect, CLR_BLACK);
-    WinDrawText(hps, SHORT(std::strlen(kCreditLine)), kCreditLine, &rect, CLR_WHITE, CLR_BLACK, DT_CENTER | DT_VCENTER);
+    WinDrawText(hps, SHORT(std::strlen(kCreditLine)), kCreditLine, &rect, CLR_WHITE, CLR_BLACK,
+                DT_CENTER | DT_VCENTER);
     WinPostMsg(WinWindowFromID(hwnd, ABOUT_OK), WM_PAINT, MPVOID, MPVOID);
     WinReleasePS(hps);
     DosBeep(2000, 50);
@@ -35,64 +37,66 @@ void ShowCredit(HWND hwnd) {
 
 }  // namespace
 
-void ShowConfigDialog(HWND hwndOwner) { WinDlgBox(HWND_DESKTOP, hwndOwner, ConfigDlgProc, 0, IDD_CONFIG, nullptr); }
+void ShowConfigDialog(HWND hwndOwner) {
+    WinDlgBox(HWND_DESKTOP, hwndOwner, ConfigDlgProc, 0, IDD_CONFIG, nullptr);
+}
 
 MRESULT EXPENTRY MainDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case WM_INITDLG:
-        return MRFROMSHORT(WinSetFocus(HWND_DESKTOP, hwnd));
-    case WM_COMMAND:
-        switch (SHORT1FROMMP(mp1)) {
-        case MAIN_ACTIVATE:
-            WinDismissDlg(hwnd, TRUE);
-            return MRFROMSHORT(0);
-        case MAIN_ABOUT:
-            if (KeyDown(VK_CTRL) && KeyDown(VK_ALT)) g_creditFlag = true;
-            WinDlgBox(HWND_DESKTOP, hwnd, AboutDlgProc, 0, IDD_ABOUT, nullptr);
-            g_creditFlag = false;
-            return MRFROMSHORT(0);
-        case MAIN_CANCEL:
-            WinDismissDlg(hwnd, TRUE);
-            HostOptions = BYTE(HostOptions | HO_NORUN);
-            return MRFROMSHORT(0);
-        case MAIN_CONFIGURE:
-            ShowConfigDialog(hwnd);
-            return MRFROMSHORT(0);
+        case WM_INITDLG:
+            return MRFROMSHORT(WinSetFocus(HWND_DESKTOP, hwnd));
+        case WM_COMMAND:
+            switch (SHORT1FROMMP(mp1)) {
+                case MAIN_ACTIVATE:
+                    WinDismissDlg(hwnd, TRUE);
+                    return MRFROMSHORT(0);
+                case MAIN_ABOUT:
+                    if (KeyDown(VK_CTRL) && KeyDown(VK_ALT)) g_creditFlag = true;
+                    WinDlgBox(HWND_DESKTOP, hwnd, AboutDlgProc, 0, IDD_ABOUT, nullptr);
+                    g_creditFlag = false;
+                    return MRFROMSHORT(0);
+                case MAIN_CANCEL:
+                    WinDismissDlg(hwnd, TRUE);
+                    HostOptions = BYTE(HostOptions | HO_NORUN);
+                    return MRFROMSHORT(0);
+                case MAIN_CONFIGURE:
+                    ShowConfigDialog(hwnd);
+                    return MRFROMSHORT(0);
+                default:
+                    break;
+            }
+            return WinDefDlgProc(hwnd, msg, mp1, mp2);
         default:
-            break;
-        }
-        return WinDefDlgProc(hwnd, msg, mp1, mp2);
-    default:
-        return WinDefDlgProc(hwnd, msg, mp1, mp2);
+            return WinDefDlgProc(hwnd, msg, mp1, mp2);
     }
 }
 
 MRESULT EXPENTRY AboutDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case WM_INITDLG:
-        if (g_creditFlag) WinPostMsg(hwnd, UM_SHOWCREDIT, MPVOID, MPVOID);
-        return MRFROMSHORT(WinSetFocus(HWND_DESKTOP, hwnd));
-    case UM_SHOWCREDIT:
-        ShowCredit(hwnd);
-        return MRFROMSHORT(0);
-    case WM_COMMAND:
-        if (SHORT1FROMMP(mp1) != ABOUT_OK) return WinDefDlgProc(hwnd, msg, mp1, mp2);
-        WinDismissDlg(hwnd, TRUE);
-        return MRFROMSHORT(0);
-    default:
-        return WinDefDlgProc(hwnd, msg, mp1, mp2);
+        case WM_INITDLG:
+            if (g_creditFlag) WinPostMsg(hwnd, UM_SHOWCREDIT, MPVOID, MPVOID);
+            return MRFROMSHORT(WinSetFocus(HWND_DESKTOP, hwnd));
+        case UM_SHOWCREDIT:
+            ShowCredit(hwnd);
+            return MRFROMSHORT(0);
+        case WM_COMMAND:
+            if (SHORT1FROMMP(mp1) != ABOUT_OK) return WinDefDlgProc(hwnd, msg, mp1, mp2);
+            WinDismissDlg(hwnd, TRUE);
+            return MRFROMSHORT(0);
+        default:
+            return WinDefDlgProc(hwnd, msg, mp1, mp2);
     }
 }
 
 MRESULT EXPENTRY TimeoutWarnDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case WM_INITDLG:
-        return MRFROMSHORT(WinSetFocus(HWND_DESKTOP, hwnd));
-    case WM_COMMAND:
-        if (SHORT1FROMMP(mp1) != WARN_OK) return WinDefDlgProc(hwnd, msg, mp1, mp2);
-        WinDismissDlg(hwnd, TRUE);
-        return MRFROMSHORT(0);
-    default:
-        return WinDefDlgProc(hwnd, msg, mp1, mp2);
+        case WM_INITDLG:
+            return MRFROMSHORT(WinSetFocus(HWND_DESKTOP, hwnd));
+        case WM_COMMAND:
+            if (SHORT1FROMMP(mp1) != WARN_OK) return WinDefDlgProc(hwnd, msg, mp1, mp2);
+            WinDismissDlg(hwnd, TRUE);
+            return MRFROMSHORT(0);
+        default:
+            return WinDefDlgProc(hwnd, msg, mp1, mp2);
     }
 }

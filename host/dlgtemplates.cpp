@@ -3,6 +3,9 @@
 #include "ZEPLODLG.h"
 #include "dialogs.h"
 
+// Dialog templates are tables laid out by hand.
+// clang-format off
+
 namespace {
 
 constexpr ULONG kCentred = WS_VISIBLE | SS_TEXT | DT_CENTER | DT_VCENTER;
@@ -66,3 +69,4 @@ extern const DLGTEMPLATE kDlgAbout = {
     "", IDD_ABOUT, 0, 0, kWidth, 134, kDialogStyle, kDialogFrame, kAboutItems, Count(kAboutItems)};
 extern const DLGTEMPLATE kDlgTimeoutWarn = {
     "", IDD_TIMEOUTWARN, 0, 0, kWidth, 100, kDialogStyle, kDialogFrame, kTimeoutWarnItems, Count(kTimeoutWarnItems)};
+// clang-format on

@@ -36,7 +36,7 @@ extern USHORT g_hookResolved;  // 0 when ZEPLOINPUTHOOK was found
 // Exported so that a module loaded into the host (the host's own test
 // module) can read what the command line and the settings made of them.
 PM_API extern Shared<BYTE> HostOptions;
-extern Shared<BYTE> DrawFlags;  // DF_RANDOM from /R or settings; DF_FIRSTFRAME by the monitor
+extern Shared<BYTE> DrawFlags;          // DF_RANDOM from /R or settings; DF_FIRSTFRAME by the monitor
 PM_API extern Shared<ULONG> IdleLimit;  // ticks of 40 ms
 extern TID g_tidIdleWatcher, g_tidMonitor, g_tidPreview;
 

@@ -1,11 +1,11 @@
 // icon.cpp — the host's icon (resource 100): a 32×32 picture of a monitor
 // showing a few flex lines, built at compile time as a bitmap file with the
 // original 12-byte header.
+#include "icon.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
-
-#include "icon.h"
 
 namespace {
 
@@ -31,19 +31,25 @@ struct Canvas {
             set(x0, y0, c);
             if (x0 == x1 && y0 == y1) break;
             int e2 = 2 * err;
-            if (e2 >= dy) { err += dy; x0 += sx; }
-            if (e2 <= dx) { err += dx; y0 += sy; }
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+            }
         }
     }
 };
 
 constexpr Canvas Picture() {
     Canvas c;
-    c.fill(0, 0, 31, 31, 0x000000);     // transparent-looking black ground
-    c.fill(2, 8, 29, 29, 0x808080);     // bezel
-    c.fill(4, 10, 27, 27, 0x000010);    // screen
-    c.fill(12, 4, 19, 7, 0x606060);     // stand
-    c.fill(7, 2, 24, 3, 0x808080);      // foot
+    c.fill(0, 0, 31, 31, 0x000000);   // transparent-looking black ground
+    c.fill(2, 8, 29, 29, 0x808080);   // bezel
+    c.fill(4, 10, 27, 27, 0x000010);  // screen
+    c.fill(12, 4, 19, 7, 0x606060);   // stand
+    c.fill(7, 2, 24, 3, 0x808080);    // foot
     const uint32_t colours[] = {0xFF4040, 0xFFFF40, 0x40FF40, 0x40FFFF, 0x6060FF, 0xFF40FF};
     // A flex ribbon: both ends of the line drift a little from one to the next.
     for (int i = 0; i < 6; ++i) c.line(5 + 2 * i, 12 + i, 14 + 2 * i, 26 - i, colours[i]);

@@ -123,23 +123,23 @@ void StopSaver() {
 
 MRESULT EXPENTRY SaverWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case UM_DRAWFRAME:
-        DrawOneFrame(hwnd, mp1);
-        return MRFROMSHORT(0);
-    case WM_CLOSE:
-        g_stopping = true;
-        StopSaver();
-        if (WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL) != 0) WinShowPointer(HWND_DESKTOP, TRUE);
-        WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
-        return MRFROMSHORT(0);
-    case WM_BUTTON1DBLCLK:
-        if (!g_stopping && InActivateCorner(hwnd, mp1)) {
-            Reconfigure();
+        case UM_DRAWFRAME:
+            DrawOneFrame(hwnd, mp1);
             return MRFROMSHORT(0);
-        }
-        break;
-    default:
-        break;
+        case WM_CLOSE:
+            g_stopping = true;
+            StopSaver();
+            if (WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL) != 0) WinShowPointer(HWND_DESKTOP, TRUE);
+            WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
+            return MRFROMSHORT(0);
+        case WM_BUTTON1DBLCLK:
+            if (!g_stopping && InActivateCorner(hwnd, mp1)) {
+                Reconfigure();
+                return MRFROMSHORT(0);
+            }
+            break;
+        default:
+            break;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -79,7 +79,8 @@ void CreateSaverWindow() {
 void CreateInputSemaphore() {
     USHORT rc = DosCreateSem(CSEM_PUBLIC, &g_hsemInput, kInputSemName);
     if (rc == ERROR_ALREADY_EXISTS) {
-        ReportError(g_hwndSaver, "Zeplo! is already running.", "Zeplo has detected an error:", ERROR_ALREADY_EXISTS);
+        ReportError(g_hwndSaver, "Zeplo! is already running.",
+                    "Zeplo has detected an error:", ERROR_ALREADY_EXISTS);
         EndProgram(1);
     }
     if (rc != NO_ERROR) {
@@ -121,7 +122,8 @@ void CheckModulesInstalled() {
     if (ModuleCount == 0 && !(HostOptions & HO_NORUN)) {
         // An unreadable profile is not an unconfigured one: the platform
         // has said why on stderr.
-        const char* text = ProfileReadable() ? "Please configure Zeplo! before running." : "Can not read the profile.";
+        const char* text =
+            ProfileReadable() ? "Please configure Zeplo! before running." : "Can not read the profile.";
         ReportError(g_hwndSaver, text, kFatalCaption, 1);
         HostOptions = BYTE(HostOptions | HO_NORUN);
         g_endCode = 1;

@@ -5,12 +5,12 @@
 #define ZEPLODRW_H
 
 /* Dialog template ids, one per module. */
-#define DLG_QIX 256   /* ZEPQIX  "Qix Configuration" */
-#define DLG_BOX 2000  /* ZEPBXQX "QixBox Configuration" */
-#define DLG_TRI 2001  /* ZEPTRQX "Qix Triangle Configuration" */
-#define DLG_OVAL 2002 /* ZEPOVQX "Qix Oval Configuration" */
-#define DLG_PNTS 280  /* ZEPPNTS "Static Star-Field Configuration" */
-#define DLG_SPC 2005  /* ZEPSPC  "Space Bitmaps Configuration" */
+#define DLG_QIX 256    /* ZEPQIX  "Qix Configuration" */
+#define DLG_BOX 2000   /* ZEPBXQX "QixBox Configuration" */
+#define DLG_TRI 2001   /* ZEPTRQX "Qix Triangle Configuration" */
+#define DLG_OVAL 2002  /* ZEPOVQX "Qix Oval Configuration" */
+#define DLG_PNTS 280   /* ZEPPNTS "Static Star-Field Configuration" */
+#define DLG_SPC 2005   /* ZEPSPC  "Space Bitmaps Configuration" */
 #define DLG_CLASS 2010 /* ZEPCLASS "Classic Collection Configuration" */
 
 /* Buttons common to every dialog. */

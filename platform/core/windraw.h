@@ -13,11 +13,11 @@
 namespace zpm {
 
 struct WindowDrawInfo {
-    bool visible = false;     // the window and all its ancestors are shown
-    int32_t originX = 0;      // screen position of the window's lower-left corner
+    bool visible = false;  // the window and all its ancestors are shown
+    int32_t originX = 0;   // screen position of the window's lower-left corner
     int32_t originY = 0;
-    int32_t cx = 0, cy = 0;   // size
-    bool ownPs = false;       // its class has CS_OWNPS
+    int32_t cx = 0, cy = 0;  // size
+    bool ownPs = false;      // its class has CS_OWNPS
     // Visible region in framebuffer rows: the window's rectangle clipped by
     // its ancestors, by windows above it (top-level windows always, siblings
     // with WS_CLIPSIBLINGS) and by its children (WS_CLIPCHILDREN).  Empty

@@ -44,17 +44,17 @@ struct InputEvent {
     // focus), or both.  Headless injection sets both.
     bool toHooks = true;
     bool toWindows = true;
-    int32_t x = 0, y = 0;   // pointer position, screen coordinates
-    uint8_t button = 0;     // 1..3 for button events
-    uint16_t vkey = 0;      // VK_* or 0
-    uint16_t chr = 0;       // character code or 0
+    int32_t x = 0, y = 0;  // pointer position, screen coordinates
+    uint8_t button = 0;    // 1..3 for button events
+    uint16_t vkey = 0;     // VK_* or 0
+    uint16_t chr = 0;      // character code or 0
     uint8_t scancode = 0;
-    uint32_t timeMs = 0;    // DosQueryMilliseconds() clock
-    HWND window = 0;        // top-level window the event was reported for, 0 = unknown
+    uint32_t timeMs = 0;  // DosQueryMilliseconds() clock
+    HWND window = 0;      // top-level window the event was reported for, 0 = unknown
     // KC_SHIFT | KC_CTRL | KC_ALT as they were with the event, when the
     // driver read them with it; -1 = ask keyState().
     int16_t shifts = -1;
-    Rect area;              // Exposed: framebuffer rows
+    Rect area;  // Exposed: framebuffer rows
 };
 
 // Test controls a driver may offer beside the seam, declared here so tests
@@ -96,8 +96,8 @@ public:
 // What a driver knows of a top-level window.
 struct TopLevelInfo {
     HWND hwnd = 0;
-    HWND owner = 0;           // top-level owner, for transient dialogs
-    RECTL rect{};             // screen coordinates, right/top exclusive
+    HWND owner = 0;  // top-level owner, for transient dialogs
+    RECTL rect{};    // screen coordinates, right/top exclusive
     bool coversScreen = false;
     bool hasTitleBar = false;  // a managed window; else a saver-style override window
     std::string title;

@@ -5,7 +5,8 @@ namespace zpm {
 namespace {
 
 // An index the table does not hold leaves the colour as it was.
-BOOL SetColorAttribute(HPS hps, const char* name, LONG lColor, ColorRole role, LONG PresentationSpace::*attr) {
+BOOL SetColorAttribute(HPS hps, const char* name, LONG lColor, ColorRole role,
+                       LONG PresentationSpace::*attr) {
     return BOOL(OnPS(hps, name, NumArg(lColor), FALSE, [&](PresentationSpace& ps) {
         if (!ps.colors.resolve(lColor, role)) return false;
         ps.*attr = lColor;
@@ -29,7 +30,8 @@ PM_API LONG GpiQueryColor(HPS hps) {
 }
 
 PM_API BOOL GpiSetBackColor(HPS hps, LONG lColor) {
-    return SetColorAttribute(hps, "GpiSetBackColor", lColor, ColorRole::Background, &PresentationSpace::backColor);
+    return SetColorAttribute(hps, "GpiSetBackColor", lColor, ColorRole::Background,
+                             &PresentationSpace::backColor);
 }
 
 PM_API LONG GpiQueryBackColor(HPS hps) {

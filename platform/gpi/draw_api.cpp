@@ -78,12 +78,14 @@ void DrawClosed(Canvas& c, PresentationSpace& ps, LONG lControl, Fill fill, Outl
 
 // A new current position ends the area's open figure.
 LONG MoveTo(HPS hps, const char* name, const POINTL* pptl) {
-    return OnPS(hps, name, [&] { return Pt(pptl); }, FALSE, [&](PresentationSpace& ps) {
-        if (!pptl) return false;
-        ps.pos = *pptl;
-        ps.area.figureOpen = false;
-        return true;
-    });
+    return OnPS(
+        hps, name, [&] { return Pt(pptl); }, FALSE,
+        [&](PresentationSpace& ps) {
+            if (!pptl) return false;
+            ps.pos = *pptl;
+            ps.area.figureOpen = false;
+            return true;
+        });
 }
 
 std::vector<PointD> BoxFigure(POINTL a, POINTL b) {
@@ -343,9 +345,7 @@ PM_API LONG GpiEndArea(HPS hps) {
 
 PM_API BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor) {
     return BOOL(OnPS(
-        hps, "WinFillRect",
-        [&] { return Rc(prcl) + "," + std::to_string(lColor); },
-        FALSE,
+        hps, "WinFillRect", [&] { return Rc(prcl) + "," + std::to_string(lColor); }, FALSE,
         [&](PresentationSpace& ps) {
             auto rgb = ps.colors.resolve(lColor, ColorRole::Background);
             if (!prcl || !rgb) return FALSE;

@@ -202,7 +202,8 @@ USHORT DosQFileMode(PCSZ pszFileName, PUSHORT pusAttribute, ULONG /*ulReserved*/
     struct stat st;
     if (stat(path->c_str(), &st) != 0) return ERROR_FILE_NOT_FOUND;
     size_t slash = path->find_last_of('/');
-    std::string name = slash == std::string::npos || slash + 1 == path->size() ? *path : path->substr(slash + 1);
+    std::string name =
+        slash == std::string::npos || slash + 1 == path->size() ? *path : path->substr(slash + 1);
     *pusAttribute = AttributesOf(name, *path, st);
     return NO_ERROR;
 }

@@ -303,7 +303,8 @@ extern "C" {
 PM_API ULONG ZpmPlatformToLinuxPath(PCSZ pszPath, PSZ pszBuf, ULONG cbBuf, PULONG pulError) {
     zpm::PathError err = zpm::PathError::PathNotFound;
     std::optional<std::string> out = pszPath ? zpm::PlatformToLinuxPath(pszPath, &err) : std::nullopt;
-    if (pulError) *pulError = out ? 0 : ULONG(err == zpm::PathError::None ? zpm::PathError::PathNotFound : err);
+    if (pulError)
+        *pulError = out ? 0 : ULONG(err == zpm::PathError::None ? zpm::PathError::PathNotFound : err);
     return out ? CopyOut(*out, pszBuf, cbBuf) : 0;
 }
 

@@ -9,7 +9,7 @@
 namespace zpm {
 int OpenSemaphoreHandles();  // semaphores.cpp
 int OpenSearchCount();       // find.cpp
-}
+}  // namespace zpm
 
 extern "C" {
 

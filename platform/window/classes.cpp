@@ -82,10 +82,12 @@ bool RegisterSystemClass(PCSZ sentinel, PFNWP proc, ULONG style, USHORT cbWindow
 
 }  // namespace zpm
 
-extern "C" PM_API BOOL WinRegisterClass(HAB, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, USHORT cbWindowData) {
+extern "C" PM_API BOOL WinRegisterClass(HAB, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle,
+                                        USHORT cbWindowData) {
     using namespace zpm;
     if (!pszClassName || !pfnWndProc) return FALSE;
-    if (win::IsSystemClassName(pszClassName)) return RegisterSystemClass(pszClassName, pfnWndProc, flStyle, cbWindowData);
+    if (win::IsSystemClassName(pszClassName))
+        return RegisterSystemClass(pszClassName, pfnWndProc, flStyle, cbWindowData);
     if (!*pszClassName) return FALSE;
     SystemLock lk;
     auto c = std::make_shared<win::ClassInfo>();

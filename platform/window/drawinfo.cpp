@@ -32,7 +32,8 @@ bool QueryWindowDrawInfo(HWND hwnd, WindowDrawInfo* out) {
     if (!out->visible) return true;
 
     Rect box = RowsOf(ScreenRectOf(*w), H);
-    for (Window* p = Find(w->parent); p; p = Find(p->parent)) box = box.intersect(RowsOf(ScreenRectOf(*p), H));
+    for (Window* p = Find(w->parent); p; p = Find(p->parent))
+        box = box.intersect(RowsOf(ScreenRectOf(*p), H));
     std::vector<Rect> clip;
     if (!box.empty()) clip.push_back(box);
 
@@ -67,7 +68,9 @@ namespace {
 std::atomic<void (*)(HWND, HPS)> g_framePainter{nullptr};
 }  // namespace
 
-void SetFrameDecorationPainter(void (*paint)(HWND, HPS)) { g_framePainter.store(paint, std::memory_order_release); }
+void SetFrameDecorationPainter(void (*paint)(HWND, HPS)) {
+    g_framePainter.store(paint, std::memory_order_release);
+}
 
 void PaintFrameDecorations(HWND frame, HPS hps) {
     if (auto paint = g_framePainter.load(std::memory_order_acquire)) paint(frame, hps);

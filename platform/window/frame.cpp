@@ -53,21 +53,21 @@ MRESULT FrameWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
     switch (msg) {
-    case WM_PAINT: {
-        HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-        PaintFrameDecorations(hwnd, hps);
-        WinEndPaint(hps);
-        return nullptr;
-    }
-    case WM_SETFOCUS:
-        // A frame that gets the focus hands it to its client.
-        if (SHORT1FROMMP(mp2)) {
-            HWND client = ClientOf(hwnd);
-            if (client && WinIsWindowEnabled(client)) WinSetFocus(HWND_DESKTOP, client);
+        case WM_PAINT: {
+            HPS hps = WinBeginPaint(hwnd, 0, nullptr);
+            PaintFrameDecorations(hwnd, hps);
+            WinEndPaint(hps);
+            return nullptr;
         }
-        return nullptr;
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        case WM_SETFOCUS:
+            // A frame that gets the focus hands it to its client.
+            if (SHORT1FROMMP(mp2)) {
+                HWND client = ClientOf(hwnd);
+                if (client && WinIsWindowEnabled(client)) WinSetFocus(HWND_DESKTOP, client);
+            }
+            return nullptr;
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -76,23 +76,24 @@ MRESULT FrameWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 using namespace zpm;
 using namespace zpm::win;
 
-extern "C" PM_API HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
-                                          PCSZ pszTitle, ULONG flClientStyle, HMODULE hmod, USHORT idResources,
-                                          PHWND phwndClient) {
+extern "C" PM_API HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags,
+                                          PCSZ pszClientClass, PCSZ pszTitle, ULONG flClientStyle,
+                                          HMODULE hmod, USHORT idResources, PHWND phwndClient) {
     if (phwndClient) *phwndClient = 0;
     ULONG fcf = pflCreateFlags ? *pflCreateFlags : 0;
     SHORT x = 0, y = 0, cx = 0, cy = 0;
     if (fcf & FCF_SHELLPOSITION) {
         // A sensible first place: three quarters of the screen, centred.
-        int32_t sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+        int32_t sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+                sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
         cx = SHORT(sw * 3 / 4);
         cy = SHORT(sh * 3 / 4);
         x = SHORT((sw - cx) / 2);
         y = SHORT((sh - cy) / 2);
     }
     FRAMECDATA fcd{sizeof(FRAMECDATA), fcf, hmod, idResources};
-    HWND frame = WinCreateWindow(hwndParent, WC_FRAME, pszTitle, (flStyle & ~WS_VISIBLE) | WS_CLIPCHILDREN, x, y, cx,
-                                 cy, 0, HWND_TOP, 0, &fcd, nullptr);
+    HWND frame = WinCreateWindow(hwndParent, WC_FRAME, pszTitle, (flStyle & ~WS_VISIBLE) | WS_CLIPCHILDREN, x,
+                                 y, cx, cy, 0, HWND_TOP, 0, &fcd, nullptr);
     if (!frame) return 0;
     HWND client = 0;
     if (pszClientClass) {
@@ -102,8 +103,8 @@ extern "C" PM_API HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG
             r = FrameClientRect(*Find(frame));
         }
         client = WinCreateWindow(frame, pszClientClass, nullptr, flClientStyle | WS_VISIBLE, SHORT(r.xLeft),
-                                 SHORT(r.yBottom), SHORT(r.xRight - r.xLeft), SHORT(r.yTop - r.yBottom), frame,
-                                 HWND_BOTTOM, FID_CLIENT, nullptr, nullptr);
+                                 SHORT(r.yBottom), SHORT(r.xRight - r.xLeft), SHORT(r.yTop - r.yBottom),
+                                 frame, HWND_BOTTOM, FID_CLIENT, nullptr, nullptr);
         if (!client) {
             WinDestroyWindow(frame);
             return 0;

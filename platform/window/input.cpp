@@ -7,13 +7,14 @@
 // capture), keys to the focus.  Disabled windows, and windows inside a
 // disabled one (a dialog's owner), get nothing.  A second press close enough
 // in time and place becomes WM_BUTTONnDBLCLK.
+#include "window/input.h"
+
 #include <atomic>
 #include <cstdlib>
 
 #include "core/screen.h"
 #include "drivers/driver.h"
 #include "window/deliver.h"
-#include "window/input.h"
 #include "window/internal.h"
 
 namespace zpm::win {

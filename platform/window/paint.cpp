@@ -6,9 +6,8 @@
 // processing (WinDefWindowProc) validates; WinBeginPaint hands out the
 // window's presentation space and validates too.
 #include <algorithm>
-#include <set>
-
 #include <atomic>
+#include <set>
 
 #include "core/windraw.h"
 #include "pm/gpi.h"
@@ -58,10 +57,14 @@ std::optional<RECTL> Remove(const RECTL& upd, const RECTL& done) {
     bool fullH = c.yBottom <= upd.yBottom && c.yTop >= upd.yTop;
     if (fullW && fullH) return std::nullopt;
     RECTL r = upd;
-    if (fullW && c.yBottom <= upd.yBottom) r.yBottom = c.yTop;
-    else if (fullW && c.yTop >= upd.yTop) r.yTop = c.yBottom;
-    else if (fullH && c.xLeft <= upd.xLeft) r.xLeft = c.xRight;
-    else if (fullH && c.xRight >= upd.xRight) r.xRight = c.xLeft;
+    if (fullW && c.yBottom <= upd.yBottom)
+        r.yBottom = c.yTop;
+    else if (fullW && c.yTop >= upd.yTop)
+        r.yTop = c.yBottom;
+    else if (fullH && c.xLeft <= upd.xLeft)
+        r.xLeft = c.xRight;
+    else if (fullH && c.xRight >= upd.xRight)
+        r.xRight = c.xLeft;
     return r;
 }
 

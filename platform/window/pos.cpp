@@ -51,7 +51,8 @@ using namespace zpm::win;
 
 extern "C" {
 
-PM_API BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT x, SHORT y, SHORT cx, SHORT cy, USHORT fs) {
+PM_API BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT x, SHORT y, SHORT cx, SHORT cy,
+                            USHORT fs) {
     std::vector<Note> notes;
     bool layout = false, activate = false;
     {
@@ -103,7 +104,8 @@ PM_API BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT x, SHORT y, 
             if (geometry) ExposeScreenRect(oldScreen, hwnd);
             if (top && geometry) TopLevelMoved(*w, oldScreen);
             if (top && raised) TopLevelRaisedNotify(*w);
-            bool moved = oldScreen.xLeft != ScreenRectOf(*w).xLeft || oldScreen.yBottom != ScreenRectOf(*w).yBottom;
+            bool moved =
+                oldScreen.xLeft != ScreenRectOf(*w).xLeft || oldScreen.yBottom != ScreenRectOf(*w).yBottom;
             if (moved || raised || (w->cls->style & CS_SIZEREDRAW)) {
                 InvalidateWindow(*w, nullptr, true);
             } else if (sized) {
@@ -196,16 +198,23 @@ PM_API HWND WinQueryWindow(HWND hwnd, SHORT cmd, BOOL) {
         return i >= 0 && i < long(v.size()) ? v[size_t(i)] : 0;
     };
     switch (cmd) {
-    case QW_PARENT: return w->parent;
-    case QW_OWNER:
-    case QW_FRAMEOWNER: return w->owner;
-    case QW_TOP: return w->children.empty() ? 0 : w->children.front();
-    case QW_BOTTOM: return w->children.empty() ? 0 : w->children.back();
-    case QW_NEXT:
-    case QW_NEXTTOP: return sibling(+1);
-    case QW_PREV:
-    case QW_PREVTOP: return sibling(-1);
-    default: return 0;
+        case QW_PARENT:
+            return w->parent;
+        case QW_OWNER:
+        case QW_FRAMEOWNER:
+            return w->owner;
+        case QW_TOP:
+            return w->children.empty() ? 0 : w->children.front();
+        case QW_BOTTOM:
+            return w->children.empty() ? 0 : w->children.back();
+        case QW_NEXT:
+        case QW_NEXTTOP:
+            return sibling(+1);
+        case QW_PREV:
+        case QW_PREVTOP:
+            return sibling(-1);
+        default:
+            return 0;
     }
 }
 

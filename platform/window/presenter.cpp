@@ -5,11 +5,12 @@
 // the display's rate, so a busy animation is shown at most at that rate.  The
 // slots lie on absolute deadlines: time spent presenting is not added to the
 // period (that would show 60 a second as 55).
+#include "window/presenter.h"
+
 #include <thread>
 
 #include "core/screen.h"
 #include "drivers/driver.h"
-#include "window/presenter.h"
 #include "window/internal.h"
 
 namespace zpm::win {

@@ -50,7 +50,8 @@ PM_API BOOL WinIsRectEmpty(HAB, const RECTL* prcl) { return !prcl || IsEmpty(*pr
 
 PM_API BOOL WinPtInRect(HAB, const RECTL* prcl, const POINTL* pptl) {
     if (!prcl || !pptl) return FALSE;
-    return pptl->x >= prcl->xLeft && pptl->x < prcl->xRight && pptl->y >= prcl->yBottom && pptl->y < prcl->yTop;
+    return pptl->x >= prcl->xLeft && pptl->x < prcl->xRight && pptl->y >= prcl->yBottom &&
+           pptl->y < prcl->yTop;
 }
 
 PM_API BOOL WinEqualRect(HAB, const RECTL* a, const RECTL* b) {
@@ -87,8 +88,8 @@ PM_API BOOL WinUnionRect(HAB, PRECTL prclDst, const RECTL* a, const RECTL* b) {
         *prclDst = *a;
         return TRUE;
     }
-    *prclDst = RECTL{std::min(a->xLeft, b->xLeft), std::min(a->yBottom, b->yBottom), std::max(a->xRight, b->xRight),
-                     std::max(a->yTop, b->yTop)};
+    *prclDst = RECTL{std::min(a->xLeft, b->xLeft), std::min(a->yBottom, b->yBottom),
+                     std::max(a->xRight, b->xRight), std::max(a->yTop, b->yTop)};
     return TRUE;
 }
 

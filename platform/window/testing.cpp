@@ -61,14 +61,20 @@ PM_API BOOL ZpmTestInjectKey(USHORT vkey, USHORT chr, USHORT action) {
     ev.vkey = vkey;
     ev.chr = chr;
     switch (action) {
-    case ZPM_KEY_DOWN: ev.kind = InputEvent::Kind::KeyDown; break;
-    case ZPM_KEY_UP: ev.kind = InputEvent::Kind::KeyUp; break;
-    case ZPM_KEY_REPEAT: ev.kind = InputEvent::Kind::KeyRepeat; break;
-    default:
-        ev.kind = InputEvent::Kind::KeyDown;
-        Port()->inject(ev);
-        ev.kind = InputEvent::Kind::KeyUp;
-        break;
+        case ZPM_KEY_DOWN:
+            ev.kind = InputEvent::Kind::KeyDown;
+            break;
+        case ZPM_KEY_UP:
+            ev.kind = InputEvent::Kind::KeyUp;
+            break;
+        case ZPM_KEY_REPEAT:
+            ev.kind = InputEvent::Kind::KeyRepeat;
+            break;
+        default:
+            ev.kind = InputEvent::Kind::KeyDown;
+            Port()->inject(ev);
+            ev.kind = InputEvent::Kind::KeyUp;
+            break;
     }
     Port()->inject(ev);
     return TRUE;

@@ -37,8 +37,7 @@ std::vector<Rect> DesktopVisible(const Rect& area) {
 }
 
 void CopyRect(const Surface& from, Surface& to, const Rect& r) {
-    for (int32_t y = r.y0; y < r.y1; ++y)
-        std::copy(from.row(y) + r.x0, from.row(y) + r.x1, to.row(y) + r.x0);
+    for (int32_t y = r.y0; y < r.y1; ++y) std::copy(from.row(y) + r.x0, from.row(y) + r.x1, to.row(y) + r.x0);
 }
 
 TopLevelInfo InfoOf(const Window& w) {

@@ -13,7 +13,8 @@ namespace zpm::win {
 namespace {
 
 // Class styles that stand for window styles.
-constexpr ULONG kClassToWindowStyle = CS_CLIPCHILDREN | CS_CLIPSIBLINGS | CS_PARENTCLIP | CS_SAVEBITS | CS_SYNCPAINT;
+constexpr ULONG kClassToWindowStyle =
+    CS_CLIPCHILDREN | CS_CLIPSIBLINGS | CS_PARENTCLIP | CS_SAVEBITS | CS_SYNCPAINT;
 
 void InsertChild(Window& parent, HWND child, HWND behind) {
     auto& v = parent.children;
@@ -94,9 +95,9 @@ using namespace zpm::win;
 
 extern "C" {
 
-PM_API HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, SHORT x, SHORT y, SHORT cx,
-                            SHORT cy, HWND hwndOwner, HWND hwndInsertBehind, USHORT id, PVOID pCtlData,
-                            PVOID pPresParams) {
+PM_API HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, SHORT x, SHORT y,
+                            SHORT cx, SHORT cy, HWND hwndOwner, HWND hwndInsertBehind, USHORT id,
+                            PVOID pCtlData, PVOID pPresParams) {
     HWND hwnd = 0;
     {
         SystemLock lk;
@@ -161,29 +162,29 @@ PM_API BOOL WinIsWindow(HAB, HWND hwnd) {
 
 PM_API MRESULT WinDefWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM) {
     switch (msg) {
-    case WM_CLOSE:
-        WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr);
-        return nullptr;
-    case WM_PAINT:
-        WinValidateRect(hwnd, nullptr, FALSE);
-        return nullptr;
-    case WM_SETWINDOWPARAMS:
-        StoreText(hwnd, static_cast<PCSZ>(mp1));
-        return MRFROMSHORT(TRUE);
-    case WM_SYSCOMMAND:
-        if (SHORT1FROMMP(mp1) == SC_CLOSE) WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);
-        return nullptr;
-    case WM_CHAR: {
-        // Unhandled keys travel up the owner chain (dialogs rely on it).
-        HWND owner = 0;
-        {
-            SystemLock lk;
-            if (Window* w = Find(hwnd)) owner = w->owner;
+        case WM_CLOSE:
+            WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr);
+            return nullptr;
+        case WM_PAINT:
+            WinValidateRect(hwnd, nullptr, FALSE);
+            return nullptr;
+        case WM_SETWINDOWPARAMS:
+            StoreText(hwnd, static_cast<PCSZ>(mp1));
+            return MRFROMSHORT(TRUE);
+        case WM_SYSCOMMAND:
+            if (SHORT1FROMMP(mp1) == SC_CLOSE) WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);
+            return nullptr;
+        case WM_CHAR: {
+            // Unhandled keys travel up the owner chain (dialogs rely on it).
+            HWND owner = 0;
+            {
+                SystemLock lk;
+                if (Window* w = Find(hwnd)) owner = w->owner;
+            }
+            return owner ? WinSendMsg(owner, msg, mp1, nullptr) : nullptr;
         }
-        return owner ? WinSendMsg(owner, msg, mp1, nullptr) : nullptr;
-    }
-    default:
-        return nullptr;
+        default:
+            return nullptr;
     }
 }
 

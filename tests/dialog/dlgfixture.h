@@ -150,7 +150,8 @@ inline std::atomic<HWND>& Current() {
 // runs on a helper once the dialog is up and the system idle.
 inline void WhileModal(const std::function<void()>& show, const std::function<void()>& drive) {
     Current() = 0;
-    EXPECT_TRUE(zpmtest::RunModal(MainQueue(), show, [&](HWND) { drive(); })) << "the dialog did not come or end";
+    EXPECT_TRUE(zpmtest::RunModal(MainQueue(), show, [&](HWND) { drive(); }))
+        << "the dialog did not come or end";
 }
 
 // The system font's line height, which list rows and menus are built on.

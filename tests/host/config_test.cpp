@@ -149,10 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
                    2, 3, 3},
         // Equal corners: the error box (its OK is the default), the dialog
         // stays open as the user left it, and a fixed choice is then stored.
-        ChoiceCase{"equal_corners_then_fixed",
-                   ClickAt(kActivate[1]) + ClickAt(kNever[1]) + kOk + "key Return\n" + ClickAt(kNever[0]) + kOk, 1, 0,
-                   1},
-        ChoiceCase{"equal_corners_then_cancel", ClickAt(kNever[2]) + kOk + "key Return\n" + kCancel, 2, 3, 1}),
+        ChoiceCase{
+            "equal_corners_then_fixed",
+            ClickAt(kActivate[1]) + ClickAt(kNever[1]) + kOk + "key Return\n" + ClickAt(kNever[0]) + kOk, 1,
+            0, 1},
+        ChoiceCase{"equal_corners_then_cancel", ClickAt(kNever[2]) + kOk + "key Return\n" + kCancel, 2, 3,
+                   1}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(ConfigDialog, ListsTheModulesByTheirNames) {
@@ -215,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Return presses the default button, Cancel.
                       PathCase{"typed_return", "", Type("/bin/lock") + "key Return\n", ""},
                       PathCase{"shown_and_kept", "/usr/bin/xlock", kOk, "/usr/bin/xlock"},
-                      PathCase{"cleared", "/usr/bin/xlock", "key End\n" + Repeat("key BackSpace\n", 14) + kOk, ""}),
+                      PathCase{"cleared", "/usr/bin/xlock", "key End\n" + Repeat("key BackSpace\n", 14) + kOk,
+                               ""}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // ---- Miscellaneous options --------------------------------------------------------

@@ -106,7 +106,8 @@ TEST_F(ZeploProgram, SecondCopyEndsWithCodeOneAndFirstRunsOn) {
     Exit e2 = second.wait();
     EXPECT_TRUE(e2.exited);
     EXPECT_EQ(e2.code, 1);
-    EXPECT_EQ(CountBoxes(second.err(), "Zeplo has detected an error:", "Zeplo! is already running. rc = 183"), 1)
+    EXPECT_EQ(CountBoxes(second.err(), "Zeplo has detected an error:", "Zeplo! is already running. rc = 183"),
+              1)
         << second.err();
     EXPECT_EQ(ReadFile(dir.file("second.log")), "");  // it bound no module
 
@@ -375,18 +376,24 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"NUMDLLS", Le16(1)}, {"ZEPLODLLS", SlotRecord({"ZEPTMOD"})}, {"SELECTEDDLL", Le16(0)}},
                 {{"SELECTEDDLL", Le16(1)}}},
         ListRun{"selection past the list",
-                {{"NUMDLLS", Le16(2)}, {"ZEPLODLLS", SlotRecord({"ZEPTMOD", "ZEPGONE"})}, {"SELECTEDDLL", Le16(9)}},
+                {{"NUMDLLS", Le16(2)},
+                 {"ZEPLODLLS", SlotRecord({"ZEPTMOD", "ZEPGONE"})},
+                 {"SELECTEDDLL", Le16(9)}},
                 {{"NUMDLLS", Le16(2)}, {"SELECTEDDLL", Le16(1)}}},
         ListRun{"record shorter than the count",
                 {{"NUMDLLS", Le16(3)}, {"ZEPLODLLS", SlotRecord({"ZEPTMOD"})}, {"SELECTEDDLL", Le16(3)}},
                 {{"NUMDLLS", Le16(1)}, {"ZEPLODLLS", SlotRecord({"ZEPTMOD"})}, {"SELECTEDDLL", Le16(1)}}},
         ListRun{"unterminated slot",
-                {{"NUMDLLS", Le16(2)}, {"ZEPLODLLS", Concat(Unterminated(), SlotRecord({"ZEPTMOD"}))},
+                {{"NUMDLLS", Le16(2)},
+                 {"ZEPLODLLS", Concat(Unterminated(), SlotRecord({"ZEPTMOD"}))},
                  {"SELECTEDDLL", Le16(2)}},
                 {{"NUMDLLS", Le16(1)}, {"ZEPLODLLS", SlotRecord({"ZEPTMOD"})}, {"SELECTEDDLL", Le16(1)}}},
         ListRun{"second of two selected",
-                {{"NUMDLLS", Le16(2)}, {"ZEPLODLLS", SlotRecord({"ZEPGONE", "ZEPTMOD"})}, {"SELECTEDDLL", Le16(2)}},
-                {{"NUMDLLS", Le16(2)}, {"ZEPLODLLS", SlotRecord({"ZEPGONE", "ZEPTMOD"})},
+                {{"NUMDLLS", Le16(2)},
+                 {"ZEPLODLLS", SlotRecord({"ZEPGONE", "ZEPTMOD"})},
+                 {"SELECTEDDLL", Le16(2)}},
+                {{"NUMDLLS", Le16(2)},
+                 {"ZEPLODLLS", SlotRecord({"ZEPGONE", "ZEPTMOD"})},
                  {"SELECTEDDLL", Le16(2)}}}),
     [](const auto& info) { return NameOf(info.param.what); });
 
@@ -451,7 +458,7 @@ TEST_F(ZeploDialogs, CancelInitialisesAndTerminatesTheModuleAndEndsWithoutRunnin
     Exit e = runToEnd({"/T0", "/K"}, &err);
     EXPECT_TRUE(e.exited);
     EXPECT_EQ(e.code, 0);
-    EXPECT_EQ(calls(), "init\nterm\n") << err;  // bound, never drawn with
+    EXPECT_EQ(calls(), "init\nterm\n") << err;         // bound, never drawn with
     EXPECT_EQ(readProfile()["MISCOPTIONS"], Le32(0));  // /K was saved
 }
 
@@ -521,8 +528,8 @@ TEST_P(CreditLine, ShowsOnlyWithCtrlAndAlt) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CreditLine,
     ::testing::Values(CreditCase{"ctrl+alt", "keydown ctrl\nkeydown alt+b\nkeyup alt+b\nkeyup ctrl\n", true},
-                      CreditCase{"ctrl+alt after tab", "key Tab\nkeydown ctrl\nkeydown alt\nkey b\nkeyup alt\nkeyup ctrl\n",
-                                 true},
+                      CreditCase{"ctrl+alt after tab",
+                                 "key Tab\nkeydown ctrl\nkeydown alt\nkey b\nkeyup alt\nkeyup ctrl\n", true},
                       CreditCase{"alt only", "keydown alt+b\nkeyup alt+b\n", false},
                       CreditCase{"ctrl only", "key Tab\nkeydown ctrl\nkey b\nkeyup ctrl\n", false},
                       CreditCase{"neither", "key Tab\nkey b\n", false}),
@@ -554,7 +561,8 @@ TEST_F(ZeploDialogs, DoubleClickInTheActivateCornerRebindsTheModule) {
     int fifo = open(script.c_str(), O_WRONLY);
     ASSERT_GE(fifo, 0);
     ASSERT_TRUE(WaitFor([&] { return logged("draw 1") || !z.running(); })) << z.err();
-    std::string lines = "move 300 300\ndblclick 1\nmove 0 479\ndblclick 1\nkey Escape\nwait 200\nsnapshot " + shot + "\n";
+    std::string lines =
+        "move 300 300\ndblclick 1\nmove 0 479\ndblclick 1\nkey Escape\nwait 200\nsnapshot " + shot + "\n";
     ASSERT_EQ(write(fifo, lines.data(), lines.size()), ssize_t(lines.size()));
     close(fifo);
     ASSERT_TRUE(WaitFor([&] { return exists(shot) || !z.running(); })) << z.err();
@@ -603,27 +611,29 @@ constexpr unsigned kNoMain = 0x04, kWarn = 0x08, kNoClear = 0x20, kRunPgm = 0x40
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineRun,
-    ::testing::Values(
-        CommandLineCase{{"/N", "/T600"}, "", 15000, kNoMain},
-        CommandLineCase{{"/N", "/T1800"}, "", 45000, kNoMain},
-        // The warning replaces the main dialog; Return dismisses it.
-        CommandLineCase{{"/T1801"}, "key Return\n", 3000, kNoMain | kWarn},
-        // No number: the limit stays as it was; 0 becomes one second.
-        CommandLineCase{{"/N", "/T"}, "", 60, kNoMain}, CommandLineCase{{"/N", "/T600", "/Tx"}, "", 15000, kNoMain},
-        CommandLineCase{{"/Tx", "/N"}, "", 60, kNoMain}, CommandLineCase{{"/N", "/T0"}, "", 25, kNoMain},
-        CommandLineCase{{"/N", "/T", "5"}, "", 125, kNoMain},
-        // 40000 wraps to -25536 seconds: as ticks, a limit that never passes.
-        CommandLineCase{{"/N", "/T40000"}, "", 0xFFFFFFFFul - 25536ul * 25 + 1, kNoMain},
-        CommandLineCase{{"/Nonsense"}, "", 60, kNoMain},
-        // Parsing stops at junk: /K is not seen and the limit stays 60 ticks.
-        CommandLineCase{{"/N", "junk", "/K"}, "", 60, kNoMain},
-        CommandLineCase{{"/N", "/K"}, "", 60, kNoMain | kNoClear},
-        // Stored options: bit 1 is the positive "clear" bit, so 0 means no
-        // clearing; bits 0 and 3 are the two program options.
-        CommandLineCase{{"/N"}, "", 60, kNoMain | kNoClear, 0}, CommandLineCase{{"/N"}, "", 60, kNoMain, 2},
-        CommandLineCase{{"/N"}, "", 60, kNoMain | kRunPgm, 3},
-        CommandLineCase{{"/N"}, "", 60, kNoMain | kRunEvery | kNoClear, 8},
-        CommandLineCase{{"/N"}, "", 60, kNoMain | kRunEvery | kRunPgm, 0xFFFFFFFF}),
+    ::testing::Values(CommandLineCase{{"/N", "/T600"}, "", 15000, kNoMain},
+                      CommandLineCase{{"/N", "/T1800"}, "", 45000, kNoMain},
+                      // The warning replaces the main dialog; Return dismisses it.
+                      CommandLineCase{{"/T1801"}, "key Return\n", 3000, kNoMain | kWarn},
+                      // No number: the limit stays as it was; 0 becomes one second.
+                      CommandLineCase{{"/N", "/T"}, "", 60, kNoMain},
+                      CommandLineCase{{"/N", "/T600", "/Tx"}, "", 15000, kNoMain},
+                      CommandLineCase{{"/Tx", "/N"}, "", 60, kNoMain},
+                      CommandLineCase{{"/N", "/T0"}, "", 25, kNoMain},
+                      CommandLineCase{{"/N", "/T", "5"}, "", 125, kNoMain},
+                      // 40000 wraps to -25536 seconds: as ticks, a limit that never passes.
+                      CommandLineCase{{"/N", "/T40000"}, "", 0xFFFFFFFFul - 25536ul * 25 + 1, kNoMain},
+                      CommandLineCase{{"/Nonsense"}, "", 60, kNoMain},
+                      // Parsing stops at junk: /K is not seen and the limit stays 60 ticks.
+                      CommandLineCase{{"/N", "junk", "/K"}, "", 60, kNoMain},
+                      CommandLineCase{{"/N", "/K"}, "", 60, kNoMain | kNoClear},
+                      // Stored options: bit 1 is the positive "clear" bit, so 0 means no
+                      // clearing; bits 0 and 3 are the two program options.
+                      CommandLineCase{{"/N"}, "", 60, kNoMain | kNoClear, 0},
+                      CommandLineCase{{"/N"}, "", 60, kNoMain, 2},
+                      CommandLineCase{{"/N"}, "", 60, kNoMain | kRunPgm, 3},
+                      CommandLineCase{{"/N"}, "", 60, kNoMain | kRunEvery | kNoClear, 8},
+                      CommandLineCase{{"/N"}, "", 60, kNoMain | kRunEvery | kRunPgm, 0xFFFFFFFF}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // ---- The flex modules in the saver ------------------------------------------------------
@@ -689,7 +699,8 @@ TEST_P(FlexInTheSaver, DrawsItsTrailAndKeepsItsOptions) {
     EXPECT_EQ(e.code, 0) << z.err();
     Keys options;
     ASSERT_TRUE(Profile::Read(ini, &options, c.app));
-    EXPECT_EQ(options["OPTIONS"], (std::vector<unsigned char>{0xE8, 0x03, 0xF4, 0x01, 0x32, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(options["OPTIONS"],
+              (std::vector<unsigned char>{0xE8, 0x03, 0xF4, 0x01, 0x32, 0x00, 0x00, 0x00}));
     EXPECT_EQ(readProfile()["ZEPLODLLS"], SlotRecord({c.module}));
 }
 
@@ -703,7 +714,8 @@ INSTANTIATE_TEST_SUITE_P(Modules, FlexInTheSaver,
 TEST_F(ZeploProgram, SetupWritesAFirstModuleListOnlyOnce) {
     std::string libs = dir.file("libs");
     mkdir(libs.c_str(), 0700);
-    for (const char* f : {"ZEPBXQX.DLL", "ZEPQIX.DLL", "ZEPPNTS.DLL", "OTHER.DLL"}) WriteFile(libs + "/" + f, "x");
+    for (const char* f : {"ZEPBXQX.DLL", "ZEPQIX.DLL", "ZEPPNTS.DLL", "OTHER.DLL"})
+        WriteFile(libs + "/" + f, "x");
     auto run = [&](std::string* out) {
         std::string cmd = "USER_INI='" + ini + "' '" HOST_TEST_SETUP "' --dir '" + libs + "' 2>&1";
         out->clear();
@@ -741,9 +753,9 @@ TEST_F(ZeploProgram, CoversTheXScreenWithTheModulesDrawingAndGivesItBack) {
     RootImage root;
     // The test module paints the whole saver window blue.
     EXPECT_TRUE(WaitFor([&] {
-        return !z.running() || (Count(calls(), "draw") >= 3 && ReadRoot(x.display(), &root) && root.width == 320 &&
-                                root.at(0, 0) == 0x0000FF && root.at(319, 199) == 0x0000FF &&
-                                root.at(160, 100) == 0x0000FF);
+        return !z.running() ||
+               (Count(calls(), "draw") >= 3 && ReadRoot(x.display(), &root) && root.width == 320 &&
+                root.at(0, 0) == 0x0000FF && root.at(319, 199) == 0x0000FF && root.at(160, 100) == 0x0000FF);
     })) << z.err();
     z.signal(SIGTERM);
     Exit e = z.wait();

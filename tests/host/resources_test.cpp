@@ -22,7 +22,8 @@ const DLGTEMPLATE* Template(USHORT id) {
 
 std::map<USHORT, std::string> Texts(const DLGTEMPLATE* t) {
     std::map<USHORT, std::string> out;
-    for (USHORT i = 0; i < t->cItems; ++i) out[t->pItems[i].id] = t->pItems[i].pszText ? t->pItems[i].pszText : "";
+    for (USHORT i = 0; i < t->cItems; ++i)
+        out[t->pItems[i].id] = t->pItems[i].pszText ? t->pItems[i].pszText : "";
     return out;
 }
 
@@ -53,9 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{IDD_MAIN, MAIN_CANCEL, "~Cancel"}, TextCase{IDD_MAIN, MAIN_CONFIGURE, "Con~figure..."},
         TextCase{IDD_ABOUT, ABOUT_TITLE, "About Zeplo! v2.0..."}, TextCase{IDD_ABOUT, ABOUT_OK, "~OK"},
         TextCase{IDD_TIMEOUTWARN, WARN_HEADING, "** WARNING **"},
-        TextCase{IDD_TIMEOUTWARN, WARN_TEXT,
-                 "You have specified a time out value that is too big.  Selecting a timeout value greater than "
-                 "thirty minutes makes a screen saver pretty pointless.  A default of 120 seconds has been set."},
+        TextCase{
+            IDD_TIMEOUTWARN, WARN_TEXT,
+            "You have specified a time out value that is too big.  Selecting a timeout value greater than "
+            "thirty minutes makes a screen saver pretty pointless.  A default of 120 seconds has been set."},
         TextCase{IDD_TIMEOUTWARN, WARN_OK, "OK"}));
 
 TEST(DialogTemplates, ControlsLieInsideTheirDialogAndOneButtonIsDefault) {

@@ -1,8 +1,6 @@
 // runner.cpp — see runner.h.
 #include "runner.h"
 
-#include "pm/pm.h"
-
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
@@ -19,6 +17,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "pm/pm.h"
+
 extern char** environ;
 
 namespace hosttest {
@@ -32,21 +32,25 @@ struct PrivateSharedMemory {
     PrivateSharedMemory() {
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount("tmpfs", "/dev/shm", "tmpfs", 0, "mode=1777") != 0)
-            std::fprintf(stderr, "note: no private /dev/shm (%s); other running hosts may disturb these tests\n",
+            std::fprintf(stderr,
+                         "note: no private /dev/shm (%s); other running hosts may disturb these tests\n",
                          std::strerror(errno));
     }
 } g_privateSharedMemory;
 }  // namespace
 
-std::vector<unsigned char> Le16(unsigned v) { return {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)}; }
+std::vector<unsigned char> Le16(unsigned v) {
+    return {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+}
 std::vector<unsigned char> Le32(unsigned v) {
-    return {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v >> 16),
-            static_cast<unsigned char>(v >> 24)};
+    return {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+            static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
 }
 
 std::vector<unsigned char> SlotRecord(const std::vector<std::string>& names) {
     std::vector<unsigned char> raw(names.size() * 64, 0);
-    for (size_t i = 0; i < names.size(); ++i) std::memcpy(raw.data() + i * 64, names[i].data(), names[i].size());
+    for (size_t i = 0; i < names.size(); ++i)
+        std::memcpy(raw.data() + i * 64, names[i].data(), names[i].size());
     return raw;
 }
 
@@ -166,7 +170,8 @@ Zeplo::Zeplo(const std::vector<std::string>& args, const std::map<std::string, s
     envp.push_back(nullptr);
 
     int errFd = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    int outFd = stdoutPath.empty() ? -1 : open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int outFd =
+        stdoutPath.empty() ? -1 : open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     pid_ = fork();
     if (pid_ == 0) {
         int devnull = open("/dev/null", O_RDWR);

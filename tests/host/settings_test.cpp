@@ -1,5 +1,7 @@
 // settings_test.cpp — the mapping of "MISCOPTIONS" and what survives of a
 // damaged module list.
+#include "settings.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 
 #include "hoststate.h"
 #include "modules/zeplomod.h"
-#include "settings.h"
 
 namespace {
 
@@ -41,10 +42,9 @@ TEST_P(MapOptionsTest, InAndBackOut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MapOptionsTest,
-    ::testing::Values(OptionsCase{2, 0, 0, 2},                        // the default: clear, nothing else
-                      OptionsCase{0, HO_NOCLEAR, 0, 0},               // bit 1 is the positive "clear" bit
-                      OptionsCase{1, HO_RUNPGM | HO_NOCLEAR, 0, 1},
-                      OptionsCase{6, 0, DF_RANDOM, 6},
+    ::testing::Values(OptionsCase{2, 0, 0, 2},           // the default: clear, nothing else
+                      OptionsCase{0, HO_NOCLEAR, 0, 0},  // bit 1 is the positive "clear" bit
+                      OptionsCase{1, HO_RUNPGM | HO_NOCLEAR, 0, 1}, OptionsCase{6, 0, DF_RANDOM, 6},
                       OptionsCase{0xB, HO_RUNPGM | HO_RUNEVERY, 0, 0xB},
                       OptionsCase{0xF, HO_RUNPGM | HO_RUNEVERY, DF_RANDOM, 0xF},
                       // Unknown bits are ignored and written as 0.
@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"missing", {}, -1, 3, {}, {0, 0, 0}},
         ListCase{"short by a slot", {"ZEPQIX", "ZEPTRQX"}, 128, 3, {"ZEPQIX", "ZEPTRQX"}, {1, 2, 0}},
         // The last slot ends inside the record: its name is whole.
-        ListCase{"last slot cut after its name", {"ZEPQIX", "ZEPBXQX"}, 64 + 8, 2, {"ZEPQIX", "ZEPBXQX"}, {1, 2}},
+        ListCase{
+            "last slot cut after its name", {"ZEPQIX", "ZEPBXQX"}, 64 + 8, 2, {"ZEPQIX", "ZEPBXQX"}, {1, 2}},
         ListCase{"last slot cut inside its name", {"ZEPQIX", "ZEPBXQX"}, 64 + 3, 2, {"ZEPQIX"}, {1, 0}},
         ListCase{"unterminated slot in the middle", {"A", "!", "C"}, 192, 3, {"A", "C"}, {1, 0, 2}},
         ListCase{"63 characters fit", {std::string(63, 'M')}, 64, 1, {std::string(63, 'M')}, {1}},

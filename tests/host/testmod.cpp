@@ -38,7 +38,8 @@ void LogHostState() {
     auto* options = static_cast<const volatile BYTE*>(dlsym(RTLD_DEFAULT, "HostOptions"));
     if (FILE* f = std::fopen(path, "w")) {
         if (limit && options)
-            std::fprintf(f, "limit %lu options 0x%02x\n", static_cast<unsigned long>(*limit), unsigned(*options));
+            std::fprintf(f, "limit %lu options 0x%02x\n", static_cast<unsigned long>(*limit),
+                         unsigned(*options));
         else
             std::fputs("unknown\n", f);
         std::fclose(f);

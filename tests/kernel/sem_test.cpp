@@ -229,7 +229,8 @@ TEST(Semaphore, SharedFileIsPrivateToTheUser) {
     ASSERT_EQ(DosCreateSem(CSEM_PUBLIC, &h, name.c_str()), NO_ERROR);
     int found = 0;
     const char* ns = std::getenv("ZPM_SEM_NAMESPACE");
-    std::string prefix = "zeplo-" + std::to_string(geteuid()) + "-" + (ns && *ns ? std::string(ns) + "-" : "") + "sem-";
+    std::string prefix =
+        "zeplo-" + std::to_string(geteuid()) + "-" + (ns && *ns ? std::string(ns) + "-" : "") + "sem-";
     for (const auto& e : std::filesystem::directory_iterator("/dev/shm")) {
         if (e.path().filename().string().rfind(prefix, 0) != 0) continue;
         struct stat st;

@@ -42,7 +42,7 @@ void PrintTo(const Star& s, std::ostream* os) { *os << "(" << s.x << "," << s.y 
 struct Drawn {
     long color = 0;
     Star star;
-    bool erased = false;         // the erase colour was set
+    bool erased = false;          // the erase colour was set
     std::vector<Star> blackened;  // the dashes drawn in black, in order
 };
 
@@ -122,7 +122,8 @@ TEST_F(StarField, RandomFlagChangesNothing) {
         m.Init(w.hwnd);
         const USHORT extra = run ? DF_RANDOM : 0;
         for (int f = 0; f < 100; ++f)
-            for (auto& l : m.Frame(w.hwnd, USHORT((f == 0 ? DF_FIRSTFRAME : 0) | extra))) runs[run].push_back(l);
+            for (auto& l : m.Frame(w.hwnd, USHORT((f == 0 ? DF_FIRSTFRAME : 0) | extra)))
+                runs[run].push_back(l);
     }
     EXPECT_EQ(runs[1], runs[0]);
 }
@@ -152,10 +153,14 @@ TEST_P(StarErase, ErasesExactlyThePlottedStars) {
             ASSERT_LT(d.star.y, 480);
             plotted.push_back(d.star);
             ASSERT_EQ(d.erased, f == limit) << "frame " << f << " of " << limit;
-            if (d.erased) { EXPECT_EQ(d.blackened, plotted); }
+            if (d.erased) {
+                EXPECT_EQ(d.blackened, plotted);
+            }
         }
     }
-    if (limit >= 100) { EXPECT_TRUE(sawRefusedIndex) << "indices 16 to 30 are drawn too"; }
+    if (limit >= 100) {
+        EXPECT_TRUE(sawRefusedIndex) << "indices 16 to 30 are drawn too";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, StarErase, testing::Values<USHORT>(1, 2, 7, 3000));
@@ -214,7 +219,9 @@ TEST_P(StarRefusedIndex, KeepsTheColourInForce) {
     }
     if (kept) WinReleasePS(kept);
     EXPECT_GT(checked, 0);
-    if (keptPs) { EXPECT_GT(afterErase, 0) << "a refused index right after an erase was seen"; }
+    if (keptPs) {
+        EXPECT_GT(afterErase, 0) << "a refused index right after an erase was seen";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Spaces, StarRefusedIndex, testing::Values(true, false),
@@ -238,7 +245,8 @@ TEST_P(StarEraseInterrupted, StopsAtOnceAndStartsOver) {
     SaverWindow w(0, 0, 640, 480);
     m.Init(w.hwnd);
     std::vector<Star> plotted;
-    for (USHORT f = 1; f < kLimit; ++f) plotted.push_back(Parse(m.Frame(w.hwnd, f == 1 ? DF_FIRSTFRAME : 0)).star);
+    for (USHORT f = 1; f < kLimit; ++f)
+        plotted.push_back(Parse(m.Frame(w.hwnd, f == 1 ? DF_FIRSTFRAME : 0)).star);
 
     BYTE idle = 1;
     if (k == 0) {
@@ -268,11 +276,14 @@ TEST_P(StarEraseInterrupted, StopsAtOnceAndStartsOver) {
         const Drawn n = Parse(m.Frame(w.hwnd, 0));
         next.push_back(n.star);
         ASSERT_EQ(n.erased, f == kLimit);
-        if (n.erased) { EXPECT_EQ(n.blackened, next); }
+        if (n.erased) {
+            EXPECT_EQ(n.blackened, next);
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, StarEraseInterrupted, testing::Values(BackCase{0}, BackCase{1}, BackCase{5}, BackCase{11}));
+INSTANTIATE_TEST_SUITE_P(Points, StarEraseInterrupted,
+                         testing::Values(BackCase{0}, BackCase{1}, BackCase{5}, BackCase{11}));
 
 // A new activation re-reads the window size and nothing else: the count goes
 // on and the next erase also covers the stars of the earlier activation.
@@ -291,7 +302,9 @@ TEST_F(StarField, ReactivationKeepsTheListAndTakesTheNewSize) {
         EXPECT_LT(d.star.y, 20);
         plotted.push_back(d.star);
         ASSERT_EQ(d.erased, f == 19);
-        if (d.erased) { EXPECT_EQ(d.blackened, plotted); }
+        if (d.erased) {
+            EXPECT_EQ(d.blackened, plotted);
+        }
     }
     // Without DF_FIRSTFRAME the size is not queried again.
     SaverWindow tiny(0, 0, 5, 5);
@@ -353,16 +366,16 @@ TEST_P(StarOptions, InitDrawAndTerm) {
     EXPECT_EQ(StoredStars(), StarsRecord(c.effective));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, StarOptions,
-    testing::Values(OptionsCase{"absent", {}, FALSE, 3000}, OptionsCase{"one", StarsRecord(1), TRUE, 1},
-                    OptionsCase{"little endian", {0x2c, 0x01}, TRUE, 300},
-                    OptionsCase{"capacity", StarsRecord(3000), TRUE, 3000},
-                    OptionsCase{"zero", StarsRecord(0), TRUE, 1},
-                    OptionsCase{"past capacity", StarsRecord(3001), TRUE, 3000},
-                    OptionsCase{"largest", StarsRecord(65535), TRUE, 3000},
-                    OptionsCase{"short record", {0x05}, FALSE, 3000},
-                    OptionsCase{"long record", {0x05, 0x00, 0x07}, FALSE, 3000}));
+INSTANTIATE_TEST_SUITE_P(Records, StarOptions,
+                         testing::Values(OptionsCase{"absent", {}, FALSE, 3000},
+                                         OptionsCase{"one", StarsRecord(1), TRUE, 1},
+                                         OptionsCase{"little endian", {0x2c, 0x01}, TRUE, 300},
+                                         OptionsCase{"capacity", StarsRecord(3000), TRUE, 3000},
+                                         OptionsCase{"zero", StarsRecord(0), TRUE, 1},
+                                         OptionsCase{"past capacity", StarsRecord(3001), TRUE, 3000},
+                                         OptionsCase{"largest", StarsRecord(65535), TRUE, 3000},
+                                         OptionsCase{"short record", {0x05}, FALSE, 3000},
+                                         OptionsCase{"long record", {0x05, 0x00, 0x07}, FALSE, 3000}));
 
 // Term writes even when nothing was drawn or changed.
 TEST_F(StarField, TermWritesTheDefaultsWithoutDrawing) {

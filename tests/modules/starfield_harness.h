@@ -67,7 +67,6 @@ public:
     const char* algName = nullptr;
     USHORT* algClear = nullptr;
     const char* description = nullptr;
-
 };
 
 }  // namespace startest

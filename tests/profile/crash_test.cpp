@@ -23,8 +23,7 @@ bool IsCleanLine(const std::string& line) {
     auto hex = [&](char c) { return digit(c) || (c >= 'A' && c <= 'F'); };
     if (line.empty()) return true;
     if (line.front() == '[')
-        return line.size() > 2 && line.back() == ']' &&
-               std::all_of(line.begin() + 1, line.end() - 1, upper);
+        return line.size() > 2 && line.back() == ']' && std::all_of(line.begin() + 1, line.end() - 1, upper);
     size_t eq = line.find('=');
     if (eq == 0 || eq == std::string::npos) return false;
     auto key = [&](char c) { return upper(c) || digit(c); };

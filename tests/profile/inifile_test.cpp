@@ -25,10 +25,9 @@ TEST(IniFile, DamageIsReportedWithLineNumbers) {
         const char* line;
         bool damaged;
     } cases[] = {
-        {"KEY=00", false}, {"KEY=", false}, {"KEY=0", true},     {"KEY=0x12", true},
-        {"=00", true},     {"KEY", true},   {"[", true},         {"[]", true},
-        {"; c", false},    {"", false},     {"KEY=00 11", true}, {"K=ZZ", true},
-        {"\r=00", true},   {" \t =00", true}, {"K\rL=00", true},
+        {"KEY=00", false},   {"KEY=", false}, {"KEY=0", true}, {"KEY=0x12", true}, {"=00", true},
+        {"KEY", true},       {"[", true},     {"[]", true},    {"; c", false},     {"", false},
+        {"KEY=00 11", true}, {"K=ZZ", true},  {"\r=00", true}, {" \t =00", true},  {"K\rL=00", true},
     };
     for (const auto& c : cases) {
         std::vector<DamagedLine> damaged;

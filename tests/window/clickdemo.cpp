@@ -24,25 +24,32 @@ void Recolour(HWND hwnd, LONG colour) {
 
 MRESULT EXPENTRY ClientProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case WM_PAINT: {
-        RECTL r;
-        HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-        WinQueryWindowRect(hwnd, &r);
-        WinFillRect(hps, &r, g_colour);
-        WinEndPaint(hps);
-        return nullptr;
-    }
-    case WM_BUTTON1DOWN: Recolour(hwnd, CLR_RED); return MRFROMSHORT(TRUE);
-    case WM_BUTTON1DBLCLK: Recolour(hwnd, CLR_YELLOW); return MRFROMSHORT(TRUE);
-    case WM_BUTTON2DOWN: Square(hwnd, mp1); return MRFROMSHORT(TRUE);
-    case WM_CHAR: {
-        USHORT fs = SHORT1FROMMP(mp1);
-        if (fs & KC_KEYUP) break;
-        if ((fs & KC_CHAR) && SHORT1FROMMP(mp2) == 'g') Recolour(hwnd, CLR_GREEN);
-        if ((fs & KC_CHAR) && SHORT1FROMMP(mp2) == 'b') WinAlarm(HWND_DESKTOP, 2);
-        if ((fs & KC_VIRTUALKEY) && SHORT2FROMMP(mp2) == VK_ESC) WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);
-        return MRFROMSHORT(TRUE);
-    }
+        case WM_PAINT: {
+            RECTL r;
+            HPS hps = WinBeginPaint(hwnd, 0, nullptr);
+            WinQueryWindowRect(hwnd, &r);
+            WinFillRect(hps, &r, g_colour);
+            WinEndPaint(hps);
+            return nullptr;
+        }
+        case WM_BUTTON1DOWN:
+            Recolour(hwnd, CLR_RED);
+            return MRFROMSHORT(TRUE);
+        case WM_BUTTON1DBLCLK:
+            Recolour(hwnd, CLR_YELLOW);
+            return MRFROMSHORT(TRUE);
+        case WM_BUTTON2DOWN:
+            Square(hwnd, mp1);
+            return MRFROMSHORT(TRUE);
+        case WM_CHAR: {
+            USHORT fs = SHORT1FROMMP(mp1);
+            if (fs & KC_KEYUP) break;
+            if ((fs & KC_CHAR) && SHORT1FROMMP(mp2) == 'g') Recolour(hwnd, CLR_GREEN);
+            if ((fs & KC_CHAR) && SHORT1FROMMP(mp2) == 'b') WinAlarm(HWND_DESKTOP, 2);
+            if ((fs & KC_VIRTUALKEY) && SHORT2FROMMP(mp2) == VK_ESC)
+                WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);
+            return MRFROMSHORT(TRUE);
+        }
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -43,7 +43,8 @@ TEST_F(WinDriverTest, TopLevelLifeAsTheDriverSeesIt) {
         std::function<void()> act;
         std::vector<std::string> want;
     } steps[] = {
-        {[&] { WinSetWindowPos(f, 0, 10, 20, 100, 50, SWP_MOVE | SWP_SIZE); }, {}},  // hidden: nothing to show
+        {[&] { WinSetWindowPos(f, 0, 10, 20, 100, 50, SWP_MOVE | SWP_SIZE); },
+         {}},  // hidden: nothing to show
         {[&] { WinShowWindow(f, TRUE); },
          {"capture 10," + std::to_string(Hs - 70) + ",110," + std::to_string(Hs - 20),
           "shown " + H(f) + " 10,20,110,70 titled \"One\""}},
@@ -55,7 +56,8 @@ TEST_F(WinDriverTest, TopLevelLifeAsTheDriverSeesIt) {
         {[&] { WinSetWindowPos(f, other, 0, 0, 0, 0, SWP_ZORDER); }, {}},  // already just below it
         {[&] { WinSetWindowPos(f, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER); }, {"raised " + H(f)}},
         {[&] { WinSetWindowPos(f, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER); }, {}},  // already on top
-        {[&] { WinSetWindowPos(f, 0, 0, 0, 0, 0, SWP_MOVE); }, {"changed " + H(f) + " 0,0,100,50 titled \"Two\""}},
+        {[&] { WinSetWindowPos(f, 0, 0, 0, 0, 0, SWP_MOVE); },
+         {"changed " + H(f) + " 0,0,100,50 titled \"Two\""}},
         {[&] { WinSetFocus(HWND_DESKTOP, client); }, {"focused " + H(f)}},
         {[&] { WinShowWindow(f, FALSE); }, {"hidden " + H(f)}},
         {[&] { WinDestroyWindow(f); }, {"destroyed " + H(f)}},
@@ -107,8 +109,8 @@ TEST_F(WinDriverTest, DrawingIsPresentedAsDamage) {
     }
     RECTL inter;
     ASSERT_TRUE(WinIntersectRect(0, &inter, &box, &want));
-    EXPECT_TRUE(WinEqualRect(0, &inter, &want)) << box.xLeft << "," << box.yBottom << "," << box.xRight << ","
-                                                << box.yTop;
+    EXPECT_TRUE(WinEqualRect(0, &inter, &want))
+        << box.xLeft << "," << box.yBottom << "," << box.xRight << "," << box.yTop;
 }
 
 }  // namespace

@@ -34,12 +34,9 @@ TEST_F(WinTest, ZOrderFollowsSetWindowPosAndEnumerationIsTopmostFirst) {
         HWND hwnd, behind;
         std::vector<HWND> order;
     } steps[] = {
-        {a, HWND_TOP, {a, c, b}},
-        {a, HWND_TOP, {a, c, b}},     // already there
-        {c, HWND_BOTTOM, {a, b, c}},
-        {c, a, {a, c, b}},            // just below a
-        {a, b, {c, b, a}},
-        {b, HWND_TOP, {b, c, a}},
+        {a, HWND_TOP, {a, c, b}},    {a, HWND_TOP, {a, c, b}},  // already there
+        {c, HWND_BOTTOM, {a, b, c}}, {c, a, {a, c, b}},         // just below a
+        {a, b, {c, b, a}},           {b, HWND_TOP, {b, c, a}},
     };
     for (const Step& s : steps) {
         ASSERT_TRUE(WinSetWindowPos(s.hwnd, s.behind, 0, 0, 0, 0, SWP_ZORDER));
@@ -116,7 +113,7 @@ TEST_F(WinTest, SetWindowPosNotifiesOnlyWhatChanged) {
         {0, 0, 10, 10, SWP_SIZE | SWP_MOVE, {}},  // same place and size
         {5, 0, 0, 0, SWP_MOVE, {WM_MOVE}},
         {0, 0, 20, 10, SWP_SIZE, {WM_SIZE}},
-        {9, 9, 9, 9, 0, {}},                      // no flags: nothing
+        {9, 9, 9, 9, 0, {}},  // no flags: nothing
         {0, 0, 0, 0, SWP_SHOW, {WM_SHOW}},
         {0, 0, 0, 0, SWP_SHOW, {}},
         {0, 0, 0, 0, SWP_HIDE, {WM_SHOW}},
@@ -139,7 +136,7 @@ TEST_F(WinTest, ResizeRepaintsAllForSizeRedrawClassesElseOnlyWhatWasUncovered) {
         RECTL box;  // the update box WinBeginPaint reports
     } cases[] = {
         {true, 10, 10, true, {0, 0, 10, 10}},    // shrink: all
-        {false, 10, 10, false, {}},               // shrink: nothing to repaint
+        {false, 10, 10, false, {}},              // shrink: nothing to repaint
         {true, 30, 20, true, {0, 0, 30, 20}},    // grow: all
         {false, 30, 30, true, {0, 0, 30, 30}},   // grow both ways: the box round the L
         {false, 30, 20, true, {20, 0, 30, 20}},  // wider only: the new strip
@@ -147,8 +144,8 @@ TEST_F(WinTest, ResizeRepaintsAllForSizeRedrawClassesElseOnlyWhatWasUncovered) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.redraw << " " << c.cx << "x" << c.cy);
-        HWND w = WinCreateWindow(HWND_DESKTOP, c.redraw ? "Redraw" : kRecClass, "", WS_VISIBLE, 0, 0, 20, 20, 0,
-                                 HWND_TOP, 0, nullptr, nullptr);
+        HWND w = WinCreateWindow(HWND_DESKTOP, c.redraw ? "Redraw" : kRecClass, "", WS_VISIBLE, 0, 0, 20, 20,
+                                 0, HWND_TOP, 0, nullptr, nullptr);
         made_.push_back(w);
         pump();
         WinSetWindowPos(w, 0, 0, 0, c.cx, c.cy, SWP_SIZE);
@@ -331,7 +328,7 @@ TEST(WinRectangles, IntersectUnionAndFriends) {
         {{0, 0, 10, 10}, {5, 5, 15, 15}, true, {5, 5, 10, 10}, {0, 0, 15, 15}},
         {{0, 0, 10, 10}, {10, 0, 20, 10}, false, {0, 0, 0, 0}, {0, 0, 20, 10}},  // touching: exclusive edges
         {{0, 0, 10, 10}, {2, 2, 3, 3}, true, {2, 2, 3, 3}, {0, 0, 10, 10}},
-        {{0, 0, 0, 0}, {2, 2, 3, 3}, false, {0, 0, 0, 0}, {2, 2, 3, 3}},          // empty does not stretch
+        {{0, 0, 0, 0}, {2, 2, 3, 3}, false, {0, 0, 0, 0}, {2, 2, 3, 3}},  // empty does not stretch
     };
     for (const Case& c : cases) {
         RECTL r;

@@ -166,15 +166,16 @@ TEST_F(WinInputTest, KeysGoToTheFocusWithShiftStateFlags) {
     ZpmTestInjectKey(VK_F1, 0, ZPM_KEY_DOWN);
     settle();
     const USHORT S = KC_SHIFT;
-    EXPECT_EQ(TheLog().take({WM_CHAR}),
-              (std::vector<Row>{
-                  {b, WM_CHAR, U(MPFROMSH2CH(KC_VIRTUALKEY | S, 1, 0)), U(MPFROM2SHORT(0, VK_SHIFT))},
-                  {b, WM_CHAR, U(MPFROMSH2CH(KC_CHAR | S, 1, 0)), U(MPFROM2SHORT('A', 0))},
-                  {b, WM_CHAR, U(MPFROMSH2CH(KC_CHAR | S | KC_KEYUP | KC_PREVDOWN, 1, 0)), U(MPFROM2SHORT('A', 0))},
-                  {b, WM_CHAR, U(MPFROMSH2CH(KC_VIRTUALKEY | KC_KEYUP | KC_PREVDOWN, 1, 0)),
-                   U(MPFROM2SHORT(0, VK_SHIFT))},
-                  {b, WM_CHAR, U(MPFROMSH2CH(KC_VIRTUALKEY, 1, 0)), U(MPFROM2SHORT(0, VK_F1))},
-              }));
+    EXPECT_EQ(
+        TheLog().take({WM_CHAR}),
+        (std::vector<Row>{
+            {b, WM_CHAR, U(MPFROMSH2CH(KC_VIRTUALKEY | S, 1, 0)), U(MPFROM2SHORT(0, VK_SHIFT))},
+            {b, WM_CHAR, U(MPFROMSH2CH(KC_CHAR | S, 1, 0)), U(MPFROM2SHORT('A', 0))},
+            {b, WM_CHAR, U(MPFROMSH2CH(KC_CHAR | S | KC_KEYUP | KC_PREVDOWN, 1, 0)), U(MPFROM2SHORT('A', 0))},
+            {b, WM_CHAR, U(MPFROMSH2CH(KC_VIRTUALKEY | KC_KEYUP | KC_PREVDOWN, 1, 0)),
+             U(MPFROM2SHORT(0, VK_SHIFT))},
+            {b, WM_CHAR, U(MPFROMSH2CH(KC_VIRTUALKEY, 1, 0)), U(MPFROM2SHORT(0, VK_F1))},
+        }));
     EXPECT_EQ(WinGetKeyState(HWND_DESKTOP, VK_F1) & 0x8000, 0x8000);
     EXPECT_EQ(WinGetKeyState(HWND_DESKTOP, VK_SHIFT) & 0x8000, 0);
     ZpmTestInjectKey(VK_F1, 0, ZPM_KEY_UP);
@@ -225,7 +226,7 @@ TEST_F(WinInputTest, DoubleClickNeedsBothTimeAndDistance) {
         LONG dt, dx, dy;
         bool dbl;
     } cases[] = {
-        {100, 0, 0, true}, {T, 0, 0, true},     {T + 1, 0, 0, false}, {100, D, 0, true},
+        {100, 0, 0, true},      {T, 0, 0, true},   {T + 1, 0, 0, false},      {100, D, 0, true},
         {100, D + 1, 0, false}, {100, 0, D, true}, {100, 0, -(D + 1), false},
     };
     ULONG t = 1000000;
@@ -239,9 +240,11 @@ TEST_F(WinInputTest, DoubleClickNeedsBothTimeAndDistance) {
         ZpmTestInjectButtonAt(1, FALSE, ULONG(t + c.dt + 10));
         settle();
         std::vector<USHORT> got;
-        for (const Row& r : TheLog().take({WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK})) got.push_back(r.msg);
-        EXPECT_EQ(got, (std::vector<USHORT>{WM_BUTTON1DOWN, WM_BUTTON1UP,
-                                            USHORT(c.dbl ? WM_BUTTON1DBLCLK : WM_BUTTON1DOWN), WM_BUTTON1UP}));
+        for (const Row& r : TheLog().take({WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK}))
+            got.push_back(r.msg);
+        EXPECT_EQ(got,
+                  (std::vector<USHORT>{WM_BUTTON1DOWN, WM_BUTTON1UP,
+                                       USHORT(c.dbl ? WM_BUTTON1DBLCLK : WM_BUTTON1DOWN), WM_BUTTON1UP}));
         t += 100000;
     }
     // Another button or a key in between breaks the pair.
@@ -371,8 +374,9 @@ TEST_F(WinInputTest, ScriptKeyNamesCarryTheirCodesAndModifiers) {
 }
 
 TEST_F(WinInputTest, BadScriptLinesAreRefusedAndDoNothing) {
-    for (const char* line : {"jump 1 2", "move 1", "move 1 2 3", "move a b", "down 4", "click", "key NoSuchKey",
-                             "key ctrl+", "key F13", "wait -1", "wait soon", "quit now", "snapshot"}) {
+    for (const char* line :
+         {"jump 1 2", "move 1", "move 1 2 3", "move a b", "down 4", "click", "key NoSuchKey", "key ctrl+",
+          "key F13", "wait -1", "wait soon", "quit now", "snapshot"}) {
         SCOPED_TRACE(line);
         EXPECT_FALSE(ZpmTestRunScriptLine(line));
     }

@@ -35,8 +35,8 @@ TEST_F(WinTest, FrameForwardsCloseCommandAndUserMessagesToItsClient) {
         uintptr_t mp1, mp2;
         bool forwarded;
     } cases[] = {
-        {WM_CLOSE, 0, 0, true},       {WM_COMMAND, 5, 1, true},  {WM_USER, 0, 0, true},
-        {WM_USER + 7, 1, 2, true},    {0x7fff, 9, 9, true},      {WM_CONTROL, 1, 1, false},
+        {WM_CLOSE, 0, 0, true},       {WM_COMMAND, 5, 1, true}, {WM_USER, 0, 0, true},
+        {WM_USER + 7, 1, 2, true},    {0x7fff, 9, 9, true},     {WM_CONTROL, 1, 1, false},
         {WM_CHAR, 0x41, 0x41, false}, {WM_NULL, 0, 0, false},
     };
     for (const Case& c : cases) {
@@ -96,7 +96,7 @@ TEST_F(WinSmallQueue, FullQueueRefusesAPostAndLosesNothing) {
     ASSERT_TRUE(WinGetMsg(hab_, &q, 0, 0, 0));
     EXPECT_EQ(LONGFROMMP(q.mp1), 1u);
     EXPECT_TRUE(WinPostMsg(w, U1, MPFROMLONG(5), nullptr));  // room again
-    EXPECT_TRUE(WinPostMsg(w, WM_QUIT, nullptr, nullptr));    // a quit is never refused
+    EXPECT_TRUE(WinPostMsg(w, WM_QUIT, nullptr, nullptr));   // a quit is never refused
     while (WinGetMsg(hab_, &q, 0, 0, 0)) WinDispatchMsg(hab_, &q);
     EXPECT_EQ(TheLog().take({U1}), (std::vector<Row>{{w, U1, 2, 0}, {w, U1, 3, 0}, {w, U1, 5, 0}}));
 }
@@ -146,12 +146,12 @@ TEST_F(WinTest, PeekFiltersByWindowAndRange) {
         HWND wantHwnd;
         USHORT wantMsg;
     } cases[] = {
-        {0, 0, 0, w1, U1},          // no filter: oldest
-        {w2, 0, 0, kid, U2},        // a window and its descendants
-        {0, U3, U3, w2, U3},        // one message
-        {0, U2, U3, kid, U2},       // a range
-        {0, U3, WM_NULL, w2, U3},   // reversed range wraps: >= U3 or <= 0
-        {kid, U3, U3, 0, 0},        // nothing matches
+        {0, 0, 0, w1, U1},         // no filter: oldest
+        {w2, 0, 0, kid, U2},       // a window and its descendants
+        {0, U3, U3, w2, U3},       // one message
+        {0, U2, U3, kid, U2},      // a range
+        {0, U3, WM_NULL, w2, U3},  // reversed range wraps: >= U3 or <= 0
+        {kid, U3, U3, 0, 0},       // nothing matches
     };
     for (const Case& c : cases) {
         QMSG q{};
@@ -312,9 +312,12 @@ TEST_F(WinTest, CreateDeliversControlDataAndARefusalFails) {
     HWND ok = WinCreateWindow(HWND_DESKTOP, "Picky", "", 0, 0, 0, 1, 1, 0, HWND_TOP, 0, &data, nullptr);
     EXPECT_NE(ok, 0u);
     EXPECT_EQ(seen, &data);
-    HWND refused = WinCreateWindow(HWND_DESKTOP, "Picky", "", 0, 0, 0, 1, 1, 0, HWND_TOP, 0, nullptr, nullptr);
+    HWND refused =
+        WinCreateWindow(HWND_DESKTOP, "Picky", "", 0, 0, 0, 1, 1, 0, HWND_TOP, 0, nullptr, nullptr);
     EXPECT_EQ(refused, 0u);
-    EXPECT_EQ(WinCreateWindow(HWND_DESKTOP, "NoSuchClass", "", 0, 0, 0, 1, 1, 0, HWND_TOP, 0, nullptr, nullptr), 0u);
+    EXPECT_EQ(
+        WinCreateWindow(HWND_DESKTOP, "NoSuchClass", "", 0, 0, 0, 1, 1, 0, HWND_TOP, 0, nullptr, nullptr),
+        0u);
     WinDestroyWindow(ok);
 }
 
@@ -336,7 +339,7 @@ TEST_F(WinTest, WindowWordsAndSubclassing) {
     EXPECT_EQ(WinQueryWindowULong(w, QWL_USER), 0xA5A5A5A5u);
     EXPECT_FALSE(WinSetWindowULong(w, 6, 1));  // past the 8 bytes
     int x;
-    EXPECT_TRUE(WinSetWindowPtr(w, 4, &x));    // only 4 bytes there: kept aside
+    EXPECT_TRUE(WinSetWindowPtr(w, 4, &x));  // only 4 bytes there: kept aside
     EXPECT_EQ(WinQueryWindowPtr(w, 4), &x);
     EXPECT_EQ(WinQueryWindowULong(w, QWL_USER), 0xA5A5A5A5u);
     static std::atomic<int> calls{0};
@@ -375,10 +378,13 @@ TEST_F(WinTest, TwoThreadsSendingToEachOtherDoNotDeadlock) {
     std::thread worker([&] {
         HAB hab = WinInitialize(0);
         HMQ hmq = WinCreateMsgQueue(hab, 0);
-        WinRegisterClass(hab, "Echo", [](HWND h, USHORT m, MPARAM a, MPARAM b) -> MRESULT {
-            if (m == U2) return WinSendMsg(s_mine, U1, a, nullptr);  // back to the waiting sender
-            return WinDefWindowProc(h, m, a, b);
-        }, 0, 0);
+        WinRegisterClass(
+            hab, "Echo",
+            [](HWND h, USHORT m, MPARAM a, MPARAM b) -> MRESULT {
+                if (m == U2) return WinSendMsg(s_mine, U1, a, nullptr);  // back to the waiting sender
+                return WinDefWindowProc(h, m, a, b);
+            },
+            0, 0);
         HWND echo = WinCreateWindow(HWND_OBJECT, "Echo", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
         theirs = echo;
         QMSG q;

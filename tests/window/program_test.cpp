@@ -29,7 +29,8 @@ Outcome RunProgram(const std::string& path, const std::vector<std::string>& env)
     for (char** e = environ; *e; ++e) {
         std::string var = *e;
         bool overridden = false;
-        for (const std::string& o : env) overridden |= var.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0;
+        for (const std::string& o : env)
+            overridden |= var.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0;
         if (!overridden) all.push_back(var);
     }
     std::vector<char*> envp;
@@ -56,7 +57,9 @@ Outcome RunProgram(const std::string& path, const std::vector<std::string>& env)
 // files go to a fresh directory.
 class Demo {
 public:
-    Demo() : dir_(testing::TempDir() + "zpm-clickdemo-" + std::to_string(getpid()) + "-" + std::to_string(++n_) + "/") {
+    Demo()
+        : dir_(testing::TempDir() + "zpm-clickdemo-" + std::to_string(getpid()) + "-" + std::to_string(++n_) +
+               "/") {
         std::filesystem::remove_all(dir_);
         EXPECT_TRUE(std::filesystem::create_directories(dir_));
     }
@@ -69,10 +72,11 @@ public:
     std::string file(const std::string& name) const { return dir_ + name; }
     Outcome run(const std::string& script, const std::string& screen = "640x480") {
         std::ofstream(file("input.txt")) << script;
-        return RunProgram(CLICKDEMO, {"ZPM_DRIVER=headless", "DISPLAY=", "ZPM_SCREEN=" + screen,
-                                      "ZPM_INPUT=" + file("input.txt"), "ZPM_SNAPSHOT_AT_EXIT=" + file("exit.png"),
-                                      "ZPM_BEEP_LOG=" + file("beeps.log"),
-                                      "ZPM_POINTER_SHM=/zeplo-test-" + std::to_string(getpid()) + "-demo"});
+        return RunProgram(
+            CLICKDEMO,
+            {"ZPM_DRIVER=headless", "DISPLAY=", "ZPM_SCREEN=" + screen, "ZPM_INPUT=" + file("input.txt"),
+             "ZPM_SNAPSHOT_AT_EXIT=" + file("exit.png"), "ZPM_BEEP_LOG=" + file("beeps.log"),
+             "ZPM_POINTER_SHM=/zeplo-test-" + std::to_string(getpid()) + "-demo"});
     }
 
 private:
@@ -110,12 +114,11 @@ TEST(WinWholeProgram, ClicksAndKeysRecolourTheWindow) {
     } checks[] = {
         {"a.png", 200, 200, 0x0000FF}, {"a.png", 450, 350, 0x0000FF},  // blue at start
         {"b.png", 200, 200, 0xFF0000}, {"b.png", 450, 350, 0xFF0000},  // red after a click
-        {"c.png", 200, 200, 0x00FF00},                                  // green after "g"
+        {"c.png", 200, 200, 0x00FF00},                                 // green after "g"
         {"c.png", 300, 150, 0xFFFFFF}, {"c.png", 304, 154, 0xFFFFFF},  // the square where button 2 went
-        {"c.png", 306, 150, 0x00FF00},
-        {"d.png", 200, 200, 0xFFFF00},                                  // yellow after a double click
-        {"d.png", 300, 150, 0xFFFF00},                                  // repainted whole
-        {"d.png", 50, 50, 0x000000},                                    // the desktop around it
+        {"c.png", 306, 150, 0x00FF00}, {"d.png", 200, 200, 0xFFFF00},  // yellow after a double click
+        {"d.png", 300, 150, 0xFFFF00},                                 // repainted whole
+        {"d.png", 50, 50, 0x000000},                                   // the desktop around it
     };
     for (const Check& c : checks) {
         SCOPED_TRACE(testing::Message() << c.file << " " << c.x << "," << c.y);

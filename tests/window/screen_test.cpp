@@ -155,13 +155,13 @@ TEST_F(WinScreenTest, AWindowThatPaintsNothingShowsTheDesktopUnderIt) {
 TEST_F(WinScreenTest, WindowsUncoveredByAHiddenOneRepaint) {
     PaintDesktop(CLR_DARKGRAY, CLR_DARKGRAY);
     g_fill = CLR_BLUE;
-    HWND below = WinCreateWindow(HWND_DESKTOP, "Fill", "", WS_VISIBLE, 0, 0, 200, 200, 0, HWND_TOP, 0, nullptr,
-                                 nullptr);
+    HWND below = WinCreateWindow(HWND_DESKTOP, "Fill", "", WS_VISIBLE, 0, 0, 200, 200, 0, HWND_TOP, 0,
+                                 nullptr, nullptr);
     made_.push_back(below);
     pump();
     g_fill = CLR_GREEN;
-    HWND above = WinCreateWindow(HWND_DESKTOP, "Fill", "", WS_VISIBLE, 100, 100, 200, 200, 0, HWND_TOP, 0, nullptr,
-                                 nullptr);
+    HWND above = WinCreateWindow(HWND_DESKTOP, "Fill", "", WS_VISIBLE, 100, 100, 200, 200, 0, HWND_TOP, 0,
+                                 nullptr, nullptr);
     made_.push_back(above);
     pump();
     Picture p = Shot();
@@ -198,7 +198,7 @@ TEST_F(WinScreenTest, FramesDrawTheirDecorationsAroundTheClient) {
     EXPECT_NE(p.at(101, 200), 0x008000u);
     EXPECT_NE(p.at(250, 290), 0xFFFF00u);  // title bar
     EXPECT_NE(p.at(250, 290), p.at(101, 200));
-    EXPECT_EQ(p.at(99, 200), 0x008000u);   // outside
+    EXPECT_EQ(p.at(99, 200), 0x008000u);  // outside
 }
 
 }  // namespace

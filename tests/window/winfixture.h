@@ -102,8 +102,8 @@ protected:
 
     // A shown or hidden recording window.
     HWND make(HWND parent, LONG x, LONG y, LONG cx, LONG cy, ULONG style = WS_VISIBLE, USHORT id = 0) {
-        HWND h = WinCreateWindow(parent, kRecClass, "", style, SHORT(x), SHORT(y), SHORT(cx), SHORT(cy), 0, HWND_TOP,
-                                 id, nullptr, nullptr);
+        HWND h = WinCreateWindow(parent, kRecClass, "", style, SHORT(x), SHORT(y), SHORT(cx), SHORT(cy), 0,
+                                 HWND_TOP, id, nullptr, nullptr);
         EXPECT_NE(h, 0u);
         if (parent == HWND_DESKTOP) made_.push_back(h);
         return h;

@@ -142,9 +142,10 @@ bool ParseCommandLine(int argc, char** argv, PreviewOptions& o, std::string& err
         }
     }
     if (o.source == Source::Algorithm && !o.moduleGiven) o.module = "ZEPDRAW";
-    if (!o.gallery.empty() && (o.window || !o.png.empty() || !o.gif.empty() || o.moduleGiven ||
-                               o.source == Source::Algorithm)) {
-        error = "--gallery makes its own pictures: it takes no --png, --gif, --window, --module or --algorithm";
+    if (!o.gallery.empty() &&
+        (o.window || !o.png.empty() || !o.gif.empty() || o.moduleGiven || o.source == Source::Algorithm)) {
+        error =
+            "--gallery makes its own pictures: it takes no --png, --gif, --window, --module or --algorithm";
         return false;
     }
     if (!o.help && o.gallery.empty() && !o.window && o.png.empty() && o.gif.empty()) {

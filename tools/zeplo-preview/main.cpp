@@ -115,7 +115,6 @@ int main(int argc, char** argv) {
     renderer->end(stage.hab(), stage.window());
 
     if (result == 0 && !options.gif.empty() && !gif.close(error)) result = Fail(error);
-    if (result == 0 && !options.png.empty() && !stage.writePng(options.png, error))
-        result = Fail(error);
+    if (result == 0 && !options.png.empty() && !stage.writePng(options.png, error)) result = Fail(error);
     return result;
 }

@@ -16,7 +16,8 @@ public:
 
     bool open(std::string& error) override {
         if (!LoadLibraryModule(module_, hmod_, error)) return false;
-        BindZeploEntries([&](const char* name) { return reinterpret_cast<void*>(BindExport(hmod_, name)); }, &e_);
+        BindZeploEntries([&](const char* name) { return reinterpret_cast<void*>(BindExport(hmod_, name)); },
+                         &e_);
         if (const char* missing = MissingZeploEntry(e_, false)) {
             error = ModuleFileName(module_) + " is not a graphics module: it has no " + missing;
             if (BindExport(hmod_, "ZEPLOQUERYGRAPHICS"))

@@ -32,7 +32,7 @@ struct State {
     uint64_t injected = 0;
     std::vector<std::string> shellLog;  // what the driver was told of top-level windows
     uint64_t presents = 0;
-    Rect presented;                     // union of everything presented
+    Rect presented;  // union of everything presented
 };
 
 State& S() {
@@ -78,8 +78,9 @@ void Note(std::string line) {
 
 std::string Describe(const TopLevelInfo& i) {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "%u %d,%d,%d,%d%s%s", unsigned(i.hwnd), int(i.rect.xLeft), int(i.rect.yBottom),
-                  int(i.rect.xRight), int(i.rect.yTop), i.coversScreen ? " cover" : "", i.hasTitleBar ? " titled" : "");
+    std::snprintf(buf, sizeof buf, "%u %d,%d,%d,%d%s%s", unsigned(i.hwnd), int(i.rect.xLeft),
+                  int(i.rect.yBottom), int(i.rect.xRight), int(i.rect.yTop), i.coversScreen ? " cover" : "",
+                  i.hasTitleBar ? " titled" : "");
     return std::string(buf) + (i.title.empty() ? "" : " \"" + i.title + "\"");
 }
 
@@ -140,8 +141,8 @@ public:
     void topLevelDestroyed(HWND h) override { Note("destroyed " + std::to_string(h)); }
     void topLevelFocused(HWND h) override { Note("focused " + std::to_string(h)); }
     void captureScreen(const Rect& r, Surface&) override {
-        Note("capture " + std::to_string(r.x0) + "," + std::to_string(r.y0) + "," + std::to_string(r.x1) + "," +
-             std::to_string(r.y1));
+        Note("capture " + std::to_string(r.x0) + "," + std::to_string(r.y0) + "," + std::to_string(r.x1) +
+             "," + std::to_string(r.y1));
     }
     void present(const Rect* rects, int n, const Surface&) override {
         std::lock_guard<std::mutex> g(S().m);

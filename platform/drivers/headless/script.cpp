@@ -44,12 +44,12 @@ struct Named {
 };
 
 const Named kNames[] = {
-    {"Return", {VK_NEWLINE, '\r'}}, {"Enter", {VK_ENTER, '\r'}},   {"Escape", {VK_ESC, 0x1b}},
-    {"Tab", {VK_TAB, '\t'}},        {"space", {VK_SPACE, ' '}},    {"BackSpace", {VK_BACKSPACE, 8}},
-    {"Delete", {VK_DELETE, 0}},     {"Insert", {VK_INSERT, 0}},    {"Home", {VK_HOME, 0}},
-    {"End", {VK_END, 0}},           {"Prior", {VK_PAGEUP, 0}},     {"Next", {VK_PAGEDOWN, 0}},
-    {"Left", {VK_LEFT, 0}},         {"Right", {VK_RIGHT, 0}},      {"Up", {VK_UP, 0}},
-    {"Down", {VK_DOWN, 0}},         {"shift", {VK_SHIFT, 0}},      {"ctrl", {VK_CTRL, 0}},
+    {"Return", {VK_NEWLINE, '\r'}}, {"Enter", {VK_ENTER, '\r'}}, {"Escape", {VK_ESC, 0x1b}},
+    {"Tab", {VK_TAB, '\t'}},        {"space", {VK_SPACE, ' '}},  {"BackSpace", {VK_BACKSPACE, 8}},
+    {"Delete", {VK_DELETE, 0}},     {"Insert", {VK_INSERT, 0}},  {"Home", {VK_HOME, 0}},
+    {"End", {VK_END, 0}},           {"Prior", {VK_PAGEUP, 0}},   {"Next", {VK_PAGEDOWN, 0}},
+    {"Left", {VK_LEFT, 0}},         {"Right", {VK_RIGHT, 0}},    {"Up", {VK_UP, 0}},
+    {"Down", {VK_DOWN, 0}},         {"shift", {VK_SHIFT, 0}},    {"ctrl", {VK_CTRL, 0}},
     {"alt", {VK_ALT, 0}},
 };
 
@@ -81,10 +81,14 @@ bool ParseChord(const std::string& text, std::vector<uint16_t>* mods, Key* key) 
         size_t plus = rest.find('+');
         if (plus == std::string::npos || plus == 0 || plus + 1 == rest.size()) break;
         std::string m = rest.substr(0, plus);
-        if (m == "ctrl") mods->push_back(VK_CTRL);
-        else if (m == "shift") mods->push_back(VK_SHIFT);
-        else if (m == "alt") mods->push_back(VK_ALT);
-        else return false;
+        if (m == "ctrl")
+            mods->push_back(VK_CTRL);
+        else if (m == "shift")
+            mods->push_back(VK_SHIFT);
+        else if (m == "alt")
+            mods->push_back(VK_ALT);
+        else
+            return false;
         rest = rest.substr(plus + 1);
     }
     return ParseKey(rest, key);

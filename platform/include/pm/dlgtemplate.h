@@ -19,11 +19,11 @@ typedef struct _DLGITEM {
 typedef struct _DLGTEMPLATE {
     PCSZ pszTitle;
     USHORT id;
-    SHORT x, y, cx, cy; /* dialog units; x, y from the owner's lower left (the
-                           parent's without an owner); 0, 0 = centred over the
-                           owner, or the screen */
-    ULONG flStyle;      /* WS_* of the frame */
-    ULONG flCreateFlags;/* FCF_DLGBORDER, FCF_TITLEBAR, FCF_SYSMENU, … */
+    SHORT x, y, cx, cy;  /* dialog units; x, y from the owner's lower left (the
+                            parent's without an owner); 0, 0 = centred over the
+                            owner, or the screen */
+    ULONG flStyle;       /* WS_* of the frame */
+    ULONG flCreateFlags; /* FCF_DLGBORDER, FCF_TITLEBAR, FCF_SYSMENU, … */
     const DLGITEM *pItems;
     USHORT cItems;
 } DLGTEMPLATE, *PDLGTEMPLATE;

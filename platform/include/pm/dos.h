@@ -112,7 +112,8 @@ PM_API USHORT DosGetModName(HMODULE hmod, USHORT cbBuf, PCHAR pchBuf);
  * stay owned by the module.  ERROR_INVALID_HANDLE for an unknown module,
  * ERROR_RESOURCE_NOT_FOUND when it carries no such resource. */
 #define ERROR_RESOURCE_NOT_FOUND ERROR_FILE_NOT_FOUND
-PM_API USHORT DosGetResource2(HMODULE hmod, USHORT idType, USHORT idName, const void **ppData, ULONG *pcbData);
+PM_API USHORT DosGetResource2(HMODULE hmod, USHORT idType, USHORT idName, const void **ppData,
+                              ULONG *pcbData);
 
 /* ---- Drives and files --------------------------------------------------------- */
 /* Drives are numbered 1 = A:. */

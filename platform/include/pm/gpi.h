@@ -131,7 +131,8 @@ PM_API BOOL GpiSetBackMix(HPS hps, LONG lMixMode);
 #define LCOLF_INDRGB 1L
 #define LCOLF_CONSECRGB 2L
 #define LCOLF_RGB 3L
-PM_API BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount, PLONG alTable);
+PM_API BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount,
+                                   PLONG alTable);
 
 #define LCOLOPT_REALIZED 0x0001L
 #define LCOLOPT_INDEX 0x0002L
@@ -260,8 +261,8 @@ typedef struct _BITMAPINFO {
 #define CBM_INIT 0x0004L
 #define HBM_ERROR ((HBITMAP)-1)
 
-PM_API HBITMAP GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER *pbmpNew, ULONG flOptions, const BYTE *pbInitData,
-                               const BITMAPINFO *pbmiInfoTable);
+PM_API HBITMAP GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER *pbmpNew, ULONG flOptions,
+                               const BYTE *pbInitData, const BITMAPINFO *pbmiInfoTable);
 /* lWidth/lHeight 0 = the stored size. */
 PM_API HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, USHORT idBitmap, LONG lWidth, LONG lHeight);
 PM_API BOOL GpiQueryBitmapParameters(HBITMAP hbm, PBITMAPINFOHEADER pbmpData);

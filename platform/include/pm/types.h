@@ -57,7 +57,7 @@ typedef void *PVOID;
 
 #define MAKEFIXED(intpart, fractpart) ((FIXED)(((LONG)(intpart) << 16) + (USHORT)(fractpart)))
 #define FIXEDINT(fx) ((SHORT)((fx) >> 16))
-#define FIXEDFRAC(fx) ((USHORT)((fx) & 0xFFFF))
+#define FIXEDFRAC(fx) ((USHORT)((fx)&0xFFFF))
 
 /* 32-bit handles: ids into the platform's tables. */
 typedef ULONG LHANDLE;

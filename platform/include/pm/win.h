@@ -133,10 +133,11 @@ PM_API ULONG WinGetLastError(HAB hab);
 #define WC_SCROLLBAR ((PCSZ)(uintptr_t)0xffff0008UL)
 #define WC_TITLEBAR ((PCSZ)(uintptr_t)0xffff0009UL)
 
-PM_API BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, USHORT cbWindowData);
-PM_API HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, SHORT x, SHORT y, SHORT cx,
-                            SHORT cy, HWND hwndOwner, HWND hwndInsertBehind, USHORT id, PVOID pCtlData,
-                            PVOID pPresParams);
+PM_API BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle,
+                             USHORT cbWindowData);
+PM_API HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, SHORT x, SHORT y,
+                            SHORT cx, SHORT cy, HWND hwndOwner, HWND hwndInsertBehind, USHORT id,
+                            PVOID pCtlData, PVOID pPresParams);
 PM_API BOOL WinDestroyWindow(HWND hwnd);
 PM_API MRESULT WinDefWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 PM_API BOOL WinIsWindow(HAB hab, HWND hwnd);
@@ -227,7 +228,8 @@ typedef struct _SWP {
 
 PM_API BOOL WinShowWindow(HWND hwnd, BOOL fShow);
 PM_API BOOL WinIsWindowVisible(HWND hwnd);
-PM_API BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT x, SHORT y, SHORT cx, SHORT cy, USHORT fs);
+PM_API BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT x, SHORT y, SHORT cx, SHORT cy,
+                            USHORT fs);
 PM_API BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp);
 PM_API BOOL WinQueryWindowRect(HWND hwnd, PRECTL prcl);
 PM_API BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, SHORT cwpt);
