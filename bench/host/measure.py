@@ -162,6 +162,10 @@ class Run:
         cpath = os.path.join(tmp, f"xcount-{time.monotonic_ns()}")
         self.count = XCount(cpath)
         e = dict(disp.env, **env, ZEPLO_XCOUNT=cpath, LD_PRELOAD=os.path.join(build, "bench", "libzeplo-xcount.so"))
+        if argv[0] == "setpriv":
+            # The peer runs as another user: it must be able to update the counters.
+            os.close(os.open(cpath, os.O_RDWR | os.O_CREAT, 0o666))
+            os.chmod(cpath, 0o666)
         self.log = open(os.path.join(tmp, "client.log"), "a")
         self.proc = subprocess.Popen(argv, env=e, stdout=self.log, stderr=self.log)
         self.pid = self.proc.pid
@@ -201,15 +205,20 @@ def peer_program(tmp):
         return None
     home = os.path.join(tmp, "peer-home")
     os.makedirs(home, exist_ok=True)
+    argv = ["xscreensaver", "-no-splash"]
+    if os.geteuid() == 0:
+        # xscreensaver launches no hacks as root: run it as nobody.
+        os.chmod(tmp, 0o755)
+        os.chown(home, 65534, 65534)
+        argv = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + argv
 
     def config(timeout):
         with open(os.path.join(home, ".xscreensaver"), "w") as f:
             f.write(f"timeout: {timeout}\ncycle: 0\nlock: False\nsplash: False\nfade: False\nunfade: False\n"
                     "mode: one\nselected: 0\nprograms: qix -root\n")
 
-    return {"name": "xscreensaver", "config": config,
-            "inactive": (["xscreensaver", "-no-splash"], {"HOME": home}),
-            "active": (["xscreensaver", "-no-splash"], {"HOME": home})}
+    env = {"HOME": home, "ZEPLO_XCOUNT_FRAMES": "sync"}
+    return {"name": "xscreensaver", "config": config, "inactive": (argv, env), "active": (argv, env)}
 
 
 def settle(seconds):

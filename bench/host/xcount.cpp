@@ -1,6 +1,8 @@
 // xcount.cpp — a preload library that counts what a client asks of the X
 // server, for measure.py: round trips (every reply Xlib waits for), image
-// requests and their pixels, and frames (a flush or sync after images).
+// requests and their pixels, and frames (a flush or sync after images; with
+// ZEPLO_XCOUNT_FRAMES=sync every XSync, for a client that draws with core
+// requests, such as a screenhack that syncs once a frame).
 //
 //   ZEPLO_XCOUNT=FILE LD_PRELOAD=libzeplo-xcount.so PROGRAM
 //
@@ -26,12 +28,15 @@ struct Counters {
 
 Counters* g_c = nullptr;
 int g_pending = 0;  // images since the last flush
+bool g_syncFrames = false;
 
 Counters* C() {
     static Counters scratch;
     static bool tried = false;
     if (!tried) {
         tried = true;
+        const char* mode = std::getenv("ZEPLO_XCOUNT_FRAMES");
+        g_syncFrames = mode && mode[0] == 's';
         if (const char* f = std::getenv("ZEPLO_XCOUNT")) {
             int fd = open(f, O_RDWR | O_CREAT, 0600);
             if (fd >= 0 && ftruncate(fd, sizeof(Counters)) == 0) {
@@ -93,6 +98,7 @@ XCOUNT_API int XPutImage(Display* d, Drawable w, GC gc, XImage* img, int sx, int
 
 XCOUNT_API int XSync(Display* d, Bool discard) {
     static auto next = Next<int (*)(Display*, Bool)>("XSync");
+    if (C() && g_syncFrames) __atomic_store_n(&g_pending, 1, __ATOMIC_RELAXED);
     Flushed();
     return next(d, discard);
 }
