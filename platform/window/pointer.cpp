@@ -287,9 +287,12 @@ PM_API LONG WinQuerySysValue(HWND, SHORT iSysValue) {
         case SV_POINTERLEVEL:
             return PointerLevel();
         case SV_CXSCREEN:
-            return TheDriver().screenWidth();
-        case SV_CYSCREEN:
-            return TheDriver().screenHeight();
+        case SV_CYSCREEN: {
+            // The desktop's size, which follows the display's under the lock.
+            SystemLock lk;
+            const Window& desktop = *Sys().windows.at(HWND_DESKTOP);
+            return iSysValue == SV_CXSCREEN ? desktop.cx : desktop.cy;
+        }
         case SV_SWAPBUTTON:
             return 0;
         case SV_DBLCLKTIME:
