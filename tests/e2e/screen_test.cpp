@@ -1,8 +1,9 @@
-// Whole-program tests of the screen changing under a running zeplo (XRandR
-// on a private Xvfb): the saver window covers the new screen exactly and
+// Whole-program tests of the screen: changing under a running zeplo (XRandR
+// on a private Xvfb), the saver window covers the new screen exactly and
 // the corners are the new screen's; a dialog opens on the monitor that
-// holds the pointer.  Xvfb's screen can shrink and grow back up to the size
-// it started with.
+// holds the pointer; at twice the dpi (headless) the dialogs are twice as
+// large.  Xvfb's screen can shrink and grow back up to the size it started
+// with.
 // clang-format off
 #include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) it trips on
 #include <X11/Xlib.h>
@@ -11,6 +12,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 
 #include "../host/runner.h"
 #include "isolation.h"
+#include "support/png.h"
 #include "xserver.h"
 
 using namespace hosttest;
@@ -198,6 +201,62 @@ TEST_F(ScreenChange, TheMainDialogOpensOnTheMonitorWithThePointer) {
         EXPECT_NEAR(d->x + d->w / 2, (c.left + c.right) / 2, 1);
         stop();
     }
+}
+
+// The box of what is not the black headless desktop.
+struct Box {
+    int l = 1 << 30, t = 1 << 30, r = -1, b = -1;
+    int w() const { return r - l + 1; }
+    int h() const { return b - t + 1; }
+};
+Box Drawn(const zpmtest::Picture& p) {
+    Box box;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x)
+            if (p.row(x, y) != 0) {
+                box.l = std::min(box.l, x);
+                box.r = std::max(box.r, x);
+                box.t = std::min(box.t, y);
+                box.b = std::max(box.b, y);
+            }
+    return box;
+}
+
+// The main dialog as the headless screen shows it at a dpi.
+Box MainDialogAt(const char* screen, TempDir& dir) {
+    std::string shot = dir.file(std::string("main-") + screen + ".png");
+    WriteFile(dir.file("in.txt"), "wait 300\nsnapshot " + shot + "\nkey alt+c\n");
+    Profile profile;
+    profile.setModules({"ZEPQIX"}, 1);
+    WriteFile(dir.file("user.ini"), profile.text());
+    Zeplo z({"/T30"},
+            {{"USER_INI", dir.file("user.ini")},
+             {"LIBPATH", std::getenv("ZPM_DLL_DIR") ? std::getenv("ZPM_DLL_DIR") : ""},
+             {"ZPM_DRIVER", "headless"},
+             {"DISPLAY", ""},
+             {"ZPM_SCREEN", screen},
+             {"ZPM_INPUT", dir.file("in.txt")},
+             {"ZPM_MSGBOX", "stderr"}},
+            dir.file("stderr.txt"));
+    Exit e = z.wait();
+    EXPECT_TRUE(e.exited && e.code == 0) << z.err();
+    zpmtest::Picture p;
+    EXPECT_TRUE(zpmtest::ReadPng(shot, &p)) << z.err();
+    return Drawn(p);
+}
+
+// The system font follows the dpi, and the dialogs, laid out in units of
+// it, grow with it: at 192 dpi the main dialog is twice as large as at 96.
+TEST(ScreenDpi, DialogsAtTwiceTheDpiAreTwiceAsLarge) {
+    if (std::getenv("ZPM_BIN_DIR") == nullptr) GTEST_SKIP() << "zeplo is not built";
+    RestorePointerLevel();
+    TempDir dir;
+    Box at96 = MainDialogAt("1280x960@96", dir), at192 = MainDialogAt("2560x1920@192", dir);
+    ASSERT_GT(at96.w(), 100);
+    ASSERT_GT(at96.h(), 50);
+    EXPECT_NEAR(double(at192.w()) / at96.w(), 2.0, 0.15) << at96.w() << " -> " << at192.w();
+    EXPECT_NEAR(double(at192.h()) / at96.h(), 2.0, 0.15) << at96.h() << " -> " << at192.h();
+    EXPECT_NEAR(at192.l + at192.w() / 2, 1280, 2) << "still centred";
 }
 
 }  // namespace
