@@ -84,8 +84,16 @@ const activation::MonitorIo& MonitorIoForPlatform() {
         .queryWindowPos = [](SWP* swp) { return WinQueryWindowPos(g_hwndSaver, swp); },
         .queryPointer = [](POINTL* pt) { WinQueryPointerPos(HWND_DESKTOP, pt); },
         .isVisible = [] { return WinIsWindowVisible(g_hwndSaver); },
-        .show = [] { WinShowWindow(g_hwndSaver, TRUE); },
-        .hide = [] { WinShowWindow(g_hwndSaver, FALSE); },
+        .show =
+            [] {
+                WinShowWindow(g_hwndSaver, TRUE);
+                NoteSaverVisibility();
+            },
+        .hide =
+            [] {
+                WinShowWindow(g_hwndSaver, FALSE);
+                NoteSaverVisibility();
+            },
         .toTop = [] { WinSetWindowPos(g_hwndSaver, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER); },
         .pointerLevel = PointerLevel,
         .showPointer = ShowPointer,
@@ -123,7 +131,11 @@ void IdleWatcher(void) {
     HSEM sem = 0;
     DosOpenSem(&sem, "\\SEM\\INPUT.SEM");
     const activation::WatcherIo io{
-        .setSem = [sem] { DosSemSet(sem); },
+        .setSem =
+            [sem] {
+                DosSemSet(sem);
+                NoteIdleCountStart();
+            },
         .waitSem = [sem](LONG ms) { return DosSemWait(sem, ms); },
         .sleep = [](ULONG ms) { DosSleep(ms); },
         .nowMs = [] { return DosQueryMilliseconds(); },
@@ -202,6 +214,7 @@ void SaverRectChanged(void) {
 void HideSaver(void) {
     if (WinIsWindowVisible(g_hwndSaver)) {
         WinShowWindow(g_hwndSaver, FALSE);
+        NoteSaverVisibility();
         RestorePointer();
     }
 }

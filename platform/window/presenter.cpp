@@ -23,6 +23,20 @@ Waiter& DamageWaiter() {
 
 void OnDamage() { DamageWaiter().wake(); }
 
+enum class Pass { Presented, NoDamage, Exiting };
+
+// Hands the damage gathered so far to the driver.  Both the presenter thread
+// and PresentNow come here, so a pass that has returned has shown all that
+// was drawn before it began.
+Pass PresentPass(Driver& d) {
+    SystemLock lk;
+    if (Exiting()) return Pass::Exiting;
+    std::vector<Rect> damage = TakeDamage();
+    if (damage.empty()) return Pass::NoDamage;
+    d.present(damage.data(), int(damage.size()), ScreenSurface());
+    return Pass::Presented;
+}
+
 void PresenterMain() {
     using Clock = std::chrono::steady_clock;
     Driver& d = TheDriver();
@@ -30,18 +44,10 @@ void PresenterMain() {
     Clock::time_point slot{};
     for (;;) {
         uint64_t seen = DamageWaiter().snapshot();
-        bool presented = false;
         const auto start = Clock::now();
-        {
-            SystemLock lk;
-            if (Exiting()) return;
-            std::vector<Rect> damage = TakeDamage();
-            if (!damage.empty()) {
-                d.present(damage.data(), int(damage.size()), ScreenSurface());
-                presented = true;
-            }
-        }
-        if (presented) {
+        const Pass pass = PresentPass(d);
+        if (pass == Pass::Exiting) return;
+        if (pass == Pass::Presented) {
             // Keep the rhythm when within a period of it, restart it after a pause.
             slot = start - slot < period ? slot + period : start + period;
             std::this_thread::sleep_until(slot);
@@ -51,6 +57,8 @@ void PresenterMain() {
 }
 
 }  // namespace
+
+void PresentNow() { PresentPass(TheDriver()); }
 
 void StartPresenter() {
     {
