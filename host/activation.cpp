@@ -20,9 +20,6 @@ constexpr USHORT kTickerStack = 2048;
 constexpr SHORT kFailNameSize = 50;
 // What the monitor sleeps on; cleared to wake it.
 constexpr char kMonitorSemName[] = "\\SEM\\ZEPLO\\MONITOR.SEM";
-// Requests from the desktop bus wake the monitor only once the bus says so;
-// until then it looks this often while nothing else wakes it.
-constexpr LONG kUnwokenRecheckMs = 1000;
 
 activation::MonitorState& Monitor() {
     static activation::MonitorState state;
@@ -162,7 +159,7 @@ void ActivationMonitor(void) {
             continue;
         }
         DosSemWait(g_hsemMonitor, waitMs == activation::kUntilWoken
-                                      ? kUnwokenRecheckMs
+                                      ? SEM_INDEFINITE_WAIT
                                       : LONG(std::min<ULONG>(waitMs, 0x7FFFFFFF)));
     }
 }
