@@ -246,12 +246,6 @@ TEST(Classic, MissingDrawLibraryIsAFatalStatus) {
 
 // ---- The configuration dialog, run modally -----------------------------
 
-std::string ItemText(HWND dlg, USHORT id) {
-    char buf[128] = {};
-    WinQueryDlgItemText(dlg, id, sizeof buf, buf);
-    return buf;
-}
-
 std::string ListItem(HWND dlg, SHORT index) {
     char buf[128] = {};
     WinSendDlgItemMsg(dlg, IDC_CLASS_ALGORITHM, LM_QUERYITEMTEXT, MPFROM2SHORT(index, sizeof buf),
@@ -279,7 +273,7 @@ TEST(ClassicDialog, ListsRandomAndEveryAlgorithmByName) {
     Saver owner(640, 480);
     m.Init(owner.client);
     RunDialog(m, owner.client, [](HWND dlg) {
-        EXPECT_EQ(ItemText(dlg, IDT_CLASS_TITLE), "Classic Collection Configuration");
+        EXPECT_EQ(zpmtest::DlgItemText(dlg, IDT_CLASS_TITLE), "Classic Collection Configuration");
         const auto count =
             SHORT1FROMMR(WinSendDlgItemMsg(dlg, IDC_CLASS_ALGORITHM, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
         EXPECT_EQ(count, 28);
@@ -291,7 +285,7 @@ TEST(ClassicDialog, ListsRandomAndEveryAlgorithmByName) {
                                                  MPFROMSHORT(LIT_FIRST), MPVOID)),
                   4)
             << "Moving Stars selected";
-        EXPECT_EQ(ItemText(dlg, IDE_CLASS_PARAM), "12");
+        EXPECT_EQ(zpmtest::DlgItemText(dlg, IDE_CLASS_PARAM), "12");
         EXPECT_TRUE(WinIsWindowEnabled(WinWindowFromID(dlg, IDE_CLASS_PARAM)));
         if (const char* png = std::getenv("ZPM_CLASSIC_DIALOG_PNG")) {
             WinUpdateWindow(dlg);
@@ -301,10 +295,10 @@ TEST(ClassicDialog, ListsRandomAndEveryAlgorithmByName) {
         }
         Select(dlg, 5);  // Warping Stars: no parameter
         EXPECT_FALSE(WinIsWindowEnabled(WinWindowFromID(dlg, IDE_CLASS_PARAM)));
-        EXPECT_EQ(ItemText(dlg, IDT_CLASS_PARAMUSE), "not used by this algorithm");
+        EXPECT_EQ(zpmtest::DlgItemText(dlg, IDT_CLASS_PARAMUSE), "not used by this algorithm");
         Select(dlg, 0);  // Random: each algorithm's own parameter
         EXPECT_FALSE(WinIsWindowEnabled(WinWindowFromID(dlg, IDE_CLASS_PARAM)));
-        EXPECT_EQ(ItemText(dlg, IDT_CLASS_PARAMUSE), "each algorithm's own default");
+        EXPECT_EQ(zpmtest::DlgItemText(dlg, IDT_CLASS_PARAMUSE), "each algorithm's own default");
         if (const char* png = std::getenv("ZPM_CLASSIC_DIALOG_PNG")) {
             WinUpdateWindow(dlg);
             HPS hps = WinGetPS(HWND_DESKTOP);
@@ -313,7 +307,7 @@ TEST(ClassicDialog, ListsRandomAndEveryAlgorithmByName) {
         }
         Select(dlg, 20);  // QuadFlex
         EXPECT_TRUE(WinIsWindowEnabled(WinWindowFromID(dlg, IDE_CLASS_PARAM)));
-        EXPECT_EQ(ItemText(dlg, IDT_CLASS_PARAMUSE), "figures in the trail, 1 to 100 (0: 100)");
+        EXPECT_EQ(zpmtest::DlgItemText(dlg, IDT_CLASS_PARAMUSE), "figures in the trail, 1 to 100 (0: 100)");
         Click(dlg, DID_CANCEL);
     });
     m.Term(owner.client);

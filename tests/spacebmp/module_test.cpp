@@ -173,21 +173,6 @@ TEST(SpaceOptions, InitReadsTheRecordOrTakesTheDefaultsAndTermWritesIt) {
 
 // ---- Configuration dialog --------------------------------------------------------------
 
-HWND FindDialog() {
-    HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
-    HWND found = 0;
-    for (HWND h = WinGetNextWindow(e); h && !found; h = WinGetNextWindow(e))
-        if (WinWindowFromID(h, IDE_SPC_DELAY)) found = h;
-    WinEndEnumWindows(e);
-    return found;
-}
-
-std::string ItemText(HWND dlg, USHORT id) {
-    char buf[64] = {};
-    WinQueryDlgItemText(dlg, id, sizeof buf, buf);
-    return buf;
-}
-
 class SpaceDialog : public ::testing::Test {
 protected:
     // The module's dialog, run modally with `steps` driving it.
@@ -208,13 +193,15 @@ TEST_F(SpaceDialog, ShowsTheTemplateAndTheOptions) {
     m.Init(owner_.hwnd);
     EXPECT_EQ(RunDialog(m,
                         [&](HWND dlg) {
-                            EXPECT_EQ(ItemText(dlg, IDT_SPC_TITLE), "Space Bitmaps Configuration");
-                            EXPECT_EQ(ItemText(dlg, IDT_SPC_DELAY), "Delay between each bitmap:");
-                            EXPECT_EQ(ItemText(dlg, IDT_SPC_BEFORECLEAR), "Number of bitmaps before clear:");
-                            EXPECT_EQ(ItemText(dlg, DID_OK), "OK");
-                            EXPECT_EQ(ItemText(dlg, DID_CANCEL), "Cancel");
-                            EXPECT_EQ(ItemText(dlg, IDE_SPC_DELAY), "65535");  // unsigned
-                            EXPECT_EQ(ItemText(dlg, IDE_SPC_BEFORECLEAR), "3");
+                            EXPECT_EQ(zpmtest::DlgItemText(dlg, IDT_SPC_TITLE),
+                                      "Space Bitmaps Configuration");
+                            EXPECT_EQ(zpmtest::DlgItemText(dlg, IDT_SPC_DELAY), "Delay between each bitmap:");
+                            EXPECT_EQ(zpmtest::DlgItemText(dlg, IDT_SPC_BEFORECLEAR),
+                                      "Number of bitmaps before clear:");
+                            EXPECT_EQ(zpmtest::DlgItemText(dlg, DID_OK), "OK");
+                            EXPECT_EQ(zpmtest::DlgItemText(dlg, DID_CANCEL), "Cancel");
+                            EXPECT_EQ(zpmtest::DlgItemText(dlg, IDE_SPC_DELAY), "65535");  // unsigned
+                            EXPECT_EQ(zpmtest::DlgItemText(dlg, IDE_SPC_BEFORECLEAR), "3");
                             if (const char* png = std::getenv("ZPM_SPACE_DIALOG_PNG")) {
                                 WinUpdateWindow(dlg);
                                 HPS hps = WinGetPS(HWND_DESKTOP);
@@ -259,7 +246,7 @@ TEST_F(SpaceDialog, OkStoresBothFieldsCancelAndOtherIdsKeepThem) {
                                     WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(id),
                                                MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
                                     if (id != DID_OK && id != DID_CANCEL) {
-                                        EXPECT_EQ(FindDialog(), dlg);
+                                        EXPECT_EQ(ZpmTestTopDialog(), dlg);
                                     }
                                 }
                             }),
