@@ -55,6 +55,16 @@ void SuspendWorkers(void);
 void SuspendMonitor(void);
 void ResumeMonitor(void);
 
+// The monitor sleeps until something it acts on changes.  Call this after
+// changing what it reads from outside: g_activateAsked, g_deactivateAsked,
+// g_saverInhibited (desktopbus.h).  Input, IdleFlag and served requests wake
+// it by themselves.  Safe from any thread, at any time.
+void WakeActivationMonitor(void);
+
+// The saver window has a new position or size: the monitor computes
+// SaverRect (and so the corners) again on its next pass, now.
+void SaverRectChanged(void);
+
 // If the saver window is visible: hide it and restore the pointer.
 void HideSaver(void);
 
