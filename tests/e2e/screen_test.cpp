@@ -144,7 +144,17 @@ protected:
         return s && !s->mapped;
     }
 
+    // A warp (absolute placement) is no input; the saver notices the
+    // corners through input, so the pointer is moved there for real.
     void place(int px, int py) { x->Run({"xdotool", "mousemove", std::to_string(px), std::to_string(py)}); }
+    void moveTo(int px, int py) {
+        place(px - 1, py - 1);
+        ASSERT_EQ(x->Run({"xdotool", "mousemove_relative", "--", "1", "1"}), 0);
+    }
+    void moveIntoBottomRight(int w, int h) {
+        place(w - 30, h - 30);
+        ASSERT_EQ(x->Run({"xdotool", "mousemove_relative", "--", "200", "200"}), 0);  // the edges stop it
+    }
     void nudge() { ASSERT_EQ(x->Run({"xdotool", "mousemove_relative", "--", "-40", "-40"}), 0); }
     std::string err() const { return zeplo ? zeplo->err() : ""; }
 };
@@ -157,26 +167,26 @@ TEST_F(ScreenChange, TheSaverCoversTheNewScreenAndItsCornersAreTheNewOnes) {
     start({"/N", "/T30"});
     const auto s = std::chrono::seconds(15);
 
-    place(639, 479);
+    moveIntoBottomRight(640, 480);
     ASSERT_TRUE(WaitFor([&] { return coversExactly(640, 480); }, s)) << "the corner at start\n" << err();
     nudge();
     ASSERT_TRUE(WaitFor([&] { return hidden(); }, s));
 
     // Grown while hidden: the new corner shows it over the whole new screen.
     resize(1024, 768);
-    place(1023, 767);
+    moveIntoBottomRight(1024, 768);
     ASSERT_TRUE(WaitFor([&] { return coversExactly(1024, 768); }, s)) << "the corner after growing\n"
                                                                       << err();
     nudge();
     ASSERT_TRUE(WaitFor([&] { return hidden(); }, s));
     // The old corner is an ordinary place now.
-    place(639, 479);
+    moveTo(639, 479);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_TRUE(hidden()) << "the old corner still activates";
 
     // Shrunk while shown: the server keeps the pointer on the screen, in
     // what is now its corner, and the saver follows the screen.
-    place(1023, 767);
+    moveIntoBottomRight(1024, 768);
     ASSERT_TRUE(WaitFor([&] { return coversExactly(1024, 768); }, s));
     resize(800, 600);
     EXPECT_TRUE(WaitFor([&] { return coversExactly(800, 600); }, s)) << "shown while shrinking\n" << err();
