@@ -204,6 +204,10 @@ void WakeActivationMonitor(void) {
 }
 
 void SaverRectChanged(void) {
+    // A new screen size moves the pointer without input: the display may
+    // have kept it on the screen, and platform y counts from the bottom.
+    POINTL pt{};
+    if (WinQueryPointerPos(HWND_DESKTOP, &pt)) Corners().note(pt);
     Monitor().rectChanged.store(true);
     WakeActivationMonitor();
 }
@@ -220,14 +224,6 @@ void RestorePointer(void) { activation::RestorePointerWith(PointerLevel, ShowPoi
 
 void DrawFrameServed(void) {
     if (activation::TakeServed(Monitor())) WakeActivationMonitor();
-}
-
-// Held still meanwhile, the monitor cannot finish a pass with the old
-// rectangle after the flag is set; one held by someone else stays held.
-void SaverRectChanged(void) {
-    bool held = g_tidMonitor != 0 && DosSuspendThread(g_tidMonitor) == NO_ERROR;
-    Monitor().rectPending.store(true);
-    if (held) DosResumeThread(g_tidMonitor);
 }
 
 unsigned FramesPerSecond(void) {

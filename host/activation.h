@@ -25,7 +25,6 @@
 // computed by the monitor on its first pass from WinQueryWindowPos, and
 // again after SaverRectChanged().
 extern RECTL SaverRect;
-void SaverRectChanged(void);
 
 // 1 when (x, y) is the single corner pixel of SaverRect named by `corner`
 // (0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left), else 0.
