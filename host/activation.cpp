@@ -203,11 +203,6 @@ void WakeActivationMonitor(void) {
     if (g_hsemMonitor) DosSemClear(g_hsemMonitor);
 }
 
-void SaverRectChanged(void) {
-    Monitor().rectChanged.store(true);
-    WakeActivationMonitor();
-}
-
 void HideSaver(void) {
     if (WinIsWindowVisible(g_hwndSaver)) {
         WinShowWindow(g_hwndSaver, FALSE);
@@ -227,6 +222,7 @@ void DrawFrameServed(void) {
 void SaverRectChanged(void) {
     bool held = g_tidMonitor != 0 && DosSuspendThread(g_tidMonitor) == NO_ERROR;
     Monitor().rectPending.store(true);
+    WakeActivationMonitor();  // the corners are the new rectangle's from its next pass
     if (held) DosResumeThread(g_tidMonitor);
 }
 

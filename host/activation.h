@@ -61,10 +61,6 @@ void ResumeMonitor(void);
 // it by themselves.  Safe from any thread, at any time.
 void WakeActivationMonitor(void);
 
-// The saver window has a new position or size: the monitor computes
-// SaverRect (and so the corners) again on its next pass, now.
-void SaverRectChanged(void);
-
 // If the saver window is visible: hide it and restore the pointer.
 void HideSaver(void);
 

@@ -145,6 +145,12 @@ protected:
     }
 
     void place(int px, int py) { x->Run({"xdotool", "mousemove", std::to_string(px), std::to_string(py)}); }
+    // A warp is no input: the saver acts on where it put the pointer with
+    // the next input, here a key pressed there.
+    void enter(int px, int py) {
+        place(px, py);
+        ASSERT_EQ(x->Run({"xdotool", "key", "shift"}), 0);
+    }
     void nudge() { ASSERT_EQ(x->Run({"xdotool", "mousemove_relative", "--", "-40", "-40"}), 0); }
     std::string err() const { return zeplo ? zeplo->err() : ""; }
 };
@@ -160,23 +166,23 @@ TEST_F(ScreenChange, TheSaverCoversTheNewScreenAndItsCornersAreTheNewOnes) {
     place(639, 479);
     ASSERT_TRUE(WaitFor([&] { return coversExactly(640, 480); }, s)) << "the corner at start\n" << err();
     nudge();
-    ASSERT_TRUE(WaitFor([&] { return hidden(); }, s));
+    ASSERT_TRUE(WaitFor([&] { return hidden(); }, s)) << err();
 
     // Grown while hidden: the new corner shows it over the whole new screen.
     resize(1024, 768);
-    place(1023, 767);
+    enter(1023, 767);
     ASSERT_TRUE(WaitFor([&] { return coversExactly(1024, 768); }, s)) << "the corner after growing\n"
                                                                       << err();
     nudge();
-    ASSERT_TRUE(WaitFor([&] { return hidden(); }, s));
+    ASSERT_TRUE(WaitFor([&] { return hidden(); }, s)) << err();
     // The old corner is an ordinary place now.
-    place(639, 479);
+    enter(639, 479);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_TRUE(hidden()) << "the old corner still activates";
 
     // Shrunk while shown: the server keeps the pointer on the screen, in
     // what is now its corner, and the saver follows the screen.
-    place(1023, 767);
+    enter(1023, 767);
     ASSERT_TRUE(WaitFor([&] { return coversExactly(1024, 768); }, s));
     resize(800, 600);
     EXPECT_TRUE(WaitFor([&] { return coversExactly(800, 600); }, s)) << "shown while shrinking\n" << err();
