@@ -203,6 +203,13 @@ void WakeActivationMonitor(void) {
     if (g_hsemMonitor) DosSemClear(g_hsemMonitor);
 }
 
+// The monitor computes SaverRect again and asks where the new screen left
+// the pointer (a screen change moves it without input).
+void SaverRectChanged(void) {
+    Monitor().rectPending.store(true);
+    WakeActivationMonitor();
+}
+
 void HideSaver(void) {
     if (WinIsWindowVisible(g_hwndSaver)) {
         WinShowWindow(g_hwndSaver, FALSE);
@@ -215,15 +222,6 @@ void RestorePointer(void) { activation::RestorePointerWith(PointerLevel, ShowPoi
 
 void DrawFrameServed(void) {
     if (activation::TakeServed(Monitor())) WakeActivationMonitor();
-}
-
-// Held still meanwhile, the monitor cannot finish a pass with the old
-// rectangle after the flag is set; one held by someone else stays held.
-void SaverRectChanged(void) {
-    bool held = g_tidMonitor != 0 && DosSuspendThread(g_tidMonitor) == NO_ERROR;
-    Monitor().rectPending.store(true);
-    WakeActivationMonitor();  // the corners are the new rectangle's from its next pass
-    if (held) DosResumeThread(g_tidMonitor);
 }
 
 unsigned FramesPerSecond(void) {

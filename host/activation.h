@@ -25,6 +25,8 @@
 // computed by the monitor on its first pass from WinQueryWindowPos, and
 // again after SaverRectChanged().
 extern RECTL SaverRect;
+// The saver window has a new position or size: the monitor computes
+// SaverRect, and asks where the pointer is, on a pass it makes now.
 void SaverRectChanged(void);
 
 // 1 when (x, y) is the single corner pixel of SaverRect named by `corner`
