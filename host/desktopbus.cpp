@@ -369,7 +369,12 @@ void Service::dropInhibitor(uint32_t cookie) {
     if (it == inhibitors_.end()) return;
     sd_bus_track_unref(it->second.track);
     inhibitors_.erase(it);
-    if (inhibitors_.empty()) checked_ = false;  // resets meanwhile count now
+    // A saver that is due would come at once: held until the server's idle
+    // time is looked at, so a reset during the inhibit still counts.
+    if (inhibitors_.empty() && idle_ && !active_) {
+        holding_ = true;
+        holdUntilMs_ = DosQueryMilliseconds();
+    }
     publish();
     evaluate();
 }
