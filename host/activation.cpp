@@ -161,6 +161,14 @@ void RestorePointer(void) { activation::RestorePointerWith(PointerLevel, ShowPoi
 
 void DrawFrameServed(void) { Monitor().requestPending.store(false); }
 
+// Held still meanwhile, the monitor cannot finish a pass with the old
+// rectangle after the flag is set; one held by someone else stays held.
+void SaverRectChanged(void) {
+    bool held = g_tidMonitor != 0 && DosSuspendThread(g_tidMonitor) == NO_ERROR;
+    Monitor().rectPending.store(true);
+    if (held) DosResumeThread(g_tidMonitor);
+}
+
 unsigned FramesPerSecond(void) {
     static const unsigned fps =
         activation::ParseFramesPerSecond(std::getenv("ZEPLO_FPS"), kDefaultFramesPerSecond);

@@ -22,8 +22,10 @@
 #include "modules/zeplomod.h"
 
 // Saver window rectangle in screen coordinates (right and top exclusive),
-// computed by the monitor on its first pass from WinQueryWindowPos.
+// computed by the monitor on its first pass from WinQueryWindowPos, and
+// again after SaverRectChanged().
 extern RECTL SaverRect;
+void SaverRectChanged(void);
 
 // 1 when (x, y) is the single corner pixel of SaverRect named by `corner`
 // (0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left), else 0.

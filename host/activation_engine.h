@@ -68,7 +68,7 @@ struct MonitorHost {
 };
 
 struct MonitorState {
-    bool rectPending = true;
+    std::atomic<bool> rectPending{true};  // the saver window moved or changed size
     bool firstActivation = true;
     bool programStarted = false;
     bool firstFrameOwed = false;   // shown, and no first-frame request served yet

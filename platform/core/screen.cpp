@@ -64,6 +64,13 @@ Surface& ScreenSurface() {
     return s.surface;
 }
 
+void ResizeScreen(int32_t width, int32_t height) {
+    ScreenState& s = State();
+    ScreenSurface().resizeKeeping(width, height);
+    for (Rect& r : s.damage) r = r.intersect(s.surface.bounds());
+    std::erase_if(s.damage, [](const Rect& r) { return r.empty(); });
+}
+
 void AddDamage(const Rect& r) {
     ScreenState& s = State();
     Rect c = r.intersect(ScreenSurface().bounds());

@@ -256,6 +256,12 @@ void WatcherMain() {
     }
 }
 
+// A size given for 96 dpi at the display's.
+LONG AtDesktopDpi(LONG px) {
+    static const int dpi = TheDriver().dpi();
+    return (px * dpi + 48) / 96;
+}
+
 }  // namespace
 
 int32_t PointerLevel() { return Sum(Level()); }
@@ -287,9 +293,12 @@ PM_API LONG WinQuerySysValue(HWND, SHORT iSysValue) {
         case SV_POINTERLEVEL:
             return PointerLevel();
         case SV_CXSCREEN:
-            return TheDriver().screenWidth();
-        case SV_CYSCREEN:
-            return TheDriver().screenHeight();
+        case SV_CYSCREEN: {
+            // The desktop's size, which follows the display's under the lock.
+            SystemLock lk;
+            const Window& desktop = *Sys().windows.at(HWND_DESKTOP);
+            return iSysValue == SV_CXSCREEN ? desktop.cx : desktop.cy;
+        }
         case SV_SWAPBUTTON:
             return 0;
         case SV_DBLCLKTIME:
@@ -308,9 +317,9 @@ PM_API LONG WinQuerySysValue(HWND, SHORT iSysValue) {
             return 500;
         case SV_CXVSCROLL:
         case SV_CYHSCROLL:
-            return 16;
+            return AtDesktopDpi(16);
         case SV_CYTITLEBAR:
-            return 20;
+            return AtDesktopDpi(20);  // holds a line of the system font, which grows with the dpi
         case SV_CXICON:
         case SV_CYICON:
             return 32;
