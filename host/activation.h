@@ -25,6 +25,8 @@
 // computed by the monitor on its first pass from WinQueryWindowPos, and
 // again after SaverRectChanged().
 extern RECTL SaverRect;
+// The saver window has a new position or size: the monitor computes
+// SaverRect, and asks where the pointer is, on a pass it makes now.
 void SaverRectChanged(void);
 
 // 1 when (x, y) is the single corner pixel of SaverRect named by `corner`
@@ -54,6 +56,12 @@ void StartWorkers(void);
 void SuspendWorkers(void);
 void SuspendMonitor(void);
 void ResumeMonitor(void);
+
+// The monitor sleeps until something it acts on changes.  Call this after
+// changing what it reads from outside: g_activateAsked, g_deactivateAsked,
+// g_saverInhibited (desktopbus.h).  Input, IdleFlag and served requests wake
+// it by themselves.  Safe from any thread, at any time.
+void WakeActivationMonitor(void);
 
 // If the saver window is visible: hide it and restore the pointer.
 void HideSaver(void);

@@ -248,11 +248,14 @@ void WatcherMain() {
     SharedLevel& s = Level();
     for (;;) {
         uint32_t gen = s.generation.load();
-        Apply(Sum(s));
-        // Returns at once if it changed meanwhile; a process that dies
-        // tells nobody, so look again now and then.
+        int32_t level = Sum(s);
+        Apply(level);
+        // Returns at once if it changed meanwhile.  A process that dies
+        // tells nobody, so while some hide holds the pointer look again now
+        // and then; at level 0 a death cannot change it.
         timespec recheck{1, 0};
-        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&s.generation), FUTEX_WAIT, gen, &recheck, nullptr, 0);
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&s.generation), FUTEX_WAIT, gen,
+                level > 0 ? &recheck : nullptr, nullptr, 0);
     }
 }
 

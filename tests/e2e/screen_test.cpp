@@ -1,9 +1,9 @@
 // Whole-program tests of the screen: changing under a running zeplo (XRandR
 // on a private Xvfb), the saver window covers the new screen exactly and
 // the corners are the new screen's; a dialog opens on the monitor that
-// holds the pointer; at twice the dpi (headless) the dialogs are twice as
-// large.  Xvfb's screen can shrink and grow back up to the size it started
-// with.
+// holds the pointer; at twice the dpi (Xft.dpi, or headless) the dialogs
+// are twice as large.  Xvfb's screen can shrink and grow back up to the
+// size it started with.
 // clang-format off
 #include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) it trips on
 #include <X11/Xlib.h>
@@ -144,7 +144,17 @@ protected:
         return s && !s->mapped;
     }
 
+    // A warp (absolute placement) is no input; the saver notices the
+    // corners through input, so the pointer is moved there for real.
     void place(int px, int py) { x->Run({"xdotool", "mousemove", std::to_string(px), std::to_string(py)}); }
+    void moveTo(int px, int py) {
+        place(px - 1, py - 1);
+        ASSERT_EQ(x->Run({"xdotool", "mousemove_relative", "--", "1", "1"}), 0);
+    }
+    void moveIntoBottomRight(int w, int h) {
+        place(w - 30, h - 30);
+        ASSERT_EQ(x->Run({"xdotool", "mousemove_relative", "--", "200", "200"}), 0);  // the edges stop it
+    }
     void nudge() { ASSERT_EQ(x->Run({"xdotool", "mousemove_relative", "--", "-40", "-40"}), 0); }
     std::string err() const { return zeplo ? zeplo->err() : ""; }
 };
@@ -157,26 +167,26 @@ TEST_F(ScreenChange, TheSaverCoversTheNewScreenAndItsCornersAreTheNewOnes) {
     start({"/N", "/T30"});
     const auto s = std::chrono::seconds(15);
 
-    place(639, 479);
+    moveIntoBottomRight(640, 480);
     ASSERT_TRUE(WaitFor([&] { return coversExactly(640, 480); }, s)) << "the corner at start\n" << err();
     nudge();
     ASSERT_TRUE(WaitFor([&] { return hidden(); }, s));
 
     // Grown while hidden: the new corner shows it over the whole new screen.
     resize(1024, 768);
-    place(1023, 767);
+    moveIntoBottomRight(1024, 768);
     ASSERT_TRUE(WaitFor([&] { return coversExactly(1024, 768); }, s)) << "the corner after growing\n"
                                                                       << err();
     nudge();
     ASSERT_TRUE(WaitFor([&] { return hidden(); }, s));
     // The old corner is an ordinary place now.
-    place(639, 479);
+    moveTo(639, 479);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_TRUE(hidden()) << "the old corner still activates";
 
     // Shrunk while shown: the server keeps the pointer on the screen, in
     // what is now its corner, and the saver follows the screen.
-    place(1023, 767);
+    moveIntoBottomRight(1024, 768);
     ASSERT_TRUE(WaitFor([&] { return coversExactly(1024, 768); }, s));
     resize(800, 600);
     EXPECT_TRUE(WaitFor([&] { return coversExactly(800, 600); }, s)) << "shown while shrinking\n" << err();
@@ -201,6 +211,27 @@ TEST_F(ScreenChange, TheMainDialogOpensOnTheMonitorWithThePointer) {
         EXPECT_NEAR(d->x + d->w / 2, (c.left + c.right) / 2, 1);
         stop();
     }
+}
+
+// On X the dpi is the desktop's Xft.dpi: with 192 the main dialog is about
+// twice the size it has without one.
+TEST_F(ScreenChange, TheDialogsFollowTheDesktopsXftDpi) {
+    if (!e2e::Have("xrdb")) GTEST_SKIP() << "xrdb is not installed";
+    startServer(2560, 1440);
+    std::pair<int, int> size[2];
+    for (int i = 0; i < 2; ++i) {
+        dir.touch("res", i == 0 ? "" : "Xft.dpi: 192\n");
+        ASSERT_EQ(x->Run({"xrdb", "-nocpp", "-load", dir.file("res")}), 0);
+        start({"/T30"});
+        std::optional<Seen> d;
+        ASSERT_TRUE(WaitFor([&] { return (d = find(false)).has_value(); }, std::chrono::seconds(15)))
+            << err();
+        size[i] = {d->w, d->h};
+        stop();
+    }
+    EXPECT_NEAR(double(size[1].first) / size[0].first, 2.0, 0.3) << size[0].first << " -> " << size[1].first;
+    EXPECT_NEAR(double(size[1].second) / size[0].second, 2.0, 0.3)
+        << size[0].second << " -> " << size[1].second;
 }
 
 // The box of what is not the black headless desktop.
@@ -254,8 +285,10 @@ TEST(ScreenDpi, DialogsAtTwiceTheDpiAreTwiceAsLarge) {
     Box at96 = MainDialogAt("1280x960@96", dir), at192 = MainDialogAt("2560x1920@192", dir);
     ASSERT_GT(at96.w(), 100);
     ASSERT_GT(at96.h(), 50);
-    EXPECT_NEAR(double(at192.w()) / at96.w(), 2.0, 0.15) << at96.w() << " -> " << at192.w();
-    EXPECT_NEAR(double(at192.h()) / at96.h(), 2.0, 0.15) << at96.h() << " -> " << at192.h();
+    // Not exactly twice: the font's average width and line height are whole
+    // pels at each size (7 → 15, 17 → 32 or so).
+    EXPECT_NEAR(double(at192.w()) / at96.w(), 2.0, 0.3) << at96.w() << " -> " << at192.w();
+    EXPECT_NEAR(double(at192.h()) / at96.h(), 2.0, 0.3) << at96.h() << " -> " << at192.h();
     EXPECT_NEAR(at192.l + at192.w() / 2, 1280, 2) << "still centred";
 }
 
