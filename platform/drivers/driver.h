@@ -126,6 +126,11 @@ public:
 
     // Pushes the damaged rectangles of the framebuffer to the display.
     virtual void present(const Rect*, int, const Surface&) {}
+    // The same in two halves, so the display's round trip is not made under
+    // the SystemLock: stagePresent reads the framebuffer (lock held),
+    // sendPresent then sends what was staged (lock not held; same thread).
+    virtual void stagePresent(const Rect* r, int n, const Surface& fb) { present(r, n, fb); }
+    virtual void sendPresent() {}
 
     // Pointer and keyboard.
     virtual bool queryPointer(int32_t* x, int32_t* y) = 0;

@@ -1,9 +1,11 @@
 // presenter.cpp — pushes the framebuffer's damage to the display.
 //
 // The thread sleeps until something is drawn (the damage listener wakes
-// it), presents the coalesced rectangles, and then waits for the next slot of
-// the display's rate, so a busy animation is shown at most at that rate.  The
-// slots lie on absolute deadlines: time spent presenting is not added to the
+// it), copies the coalesced rectangles out under the lock, sends them to the
+// display after releasing it (drawing never waits for the display's round
+// trip), and then waits for the next slot of the display's rate, so a busy
+// animation is shown at most at that rate.  The slots lie on absolute
+// deadlines: time spent presenting is not added to the
 // period (that would show 60 a second as 55).
 #include "window/presenter.h"
 
@@ -37,11 +39,12 @@ void PresenterMain() {
             if (Exiting()) return;
             std::vector<Rect> damage = TakeDamage();
             if (!damage.empty()) {
-                d.present(damage.data(), int(damage.size()), ScreenSurface());
+                d.stagePresent(damage.data(), int(damage.size()), ScreenSurface());
                 presented = true;
             }
         }
         if (presented) {
+            d.sendPresent();
             // Keep the rhythm when within a period of it, restart it after a pause.
             slot = start - slot < period ? slot + period : start + period;
             std::this_thread::sleep_until(slot);

@@ -131,8 +131,13 @@ void FrameImage::copyIn(const Surface& fb, const Rect& r0) {
     }
 }
 
-void FrameImage::put(Drawable d, GC gc, const Rect& src, int dx, int dy) {
-    if (!image_ || src.empty()) return;
+void FrameImage::put(Drawable d, GC gc, const Rect& src0, int dx, int dy) {
+    if (!image_) return;
+    // Staged before the image was made anew for another screen size.
+    Rect src = src0.intersect({0, 0, image_->width, image_->height});
+    if (src.empty()) return;
+    dx += src.x0 - src0.x0;
+    dy += src.y0 - src0.y0;
     // A small rectangle costs less through the socket than the round trip
     // that shared memory needs before it may be written again.
     if (shm_ && int64_t(src.width()) * src.height() >= kSharedMinPixels) {

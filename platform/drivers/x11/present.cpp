@@ -12,11 +12,18 @@
 namespace zpm::x11 {
 
 void X11Driver::present(const Rect* rects, int n, const Surface& fb) {
+    stagePresent(rects, n, fb);
+    sendPresent();
+}
+
+// The image is only written here and only read by sendPresent, which waits
+// for the server to finish with shared memory before it returns, so the
+// presenter thread's stage/send rhythm never rewrites pixels being read.
+void X11Driver::stagePresent(const Rect* rects, int n, const Surface& fb) {
     if (!rects || n <= 0) return;
     Session s(*this);
     if (!s.live()) return;
     const Rect screen{0, 0, width_, height_};
-    bool put = false;
     for (int i = 0; i < n; ++i) {
         Rect r = rects[i].intersect(screen).intersect(fb.bounds());
         if (r.empty()) continue;
@@ -29,10 +36,26 @@ void X11Driver::present(const Rect* rects, int n, const Surface& fb) {
                 image_.copyIn(fb, r);
                 copied = true;
             }
-            image_.put(t.xwin, gc_, part, part.x0 - t.rows.x0, part.y0 - t.rows.y0);
-            put = true;
+            staged_.push_back({t.xwin, part, part.x0 - t.rows.x0, part.y0 - t.rows.y0});
         }
     }
+}
+
+void X11Driver::sendPresent() {
+    Session s(*this);
+    if (!s.live() || staged_.empty()) {
+        staged_.clear();
+        return;
+    }
+    // A window hidden or destroyed since the copy gets nothing.
+    bool put = false;
+    for (const Put& p : staged_) {
+        const TopLevel* t = findByWindow(p.xwin);
+        if (!t || !t->shown) continue;
+        image_.put(p.xwin, gc_, p.src, p.dx, p.dy);
+        put = true;
+    }
+    staged_.clear();
     if (put) image_.finish();
 }
 

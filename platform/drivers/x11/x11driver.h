@@ -65,6 +65,8 @@ public:
 
     void captureScreen(const Rect&, Surface&) override;
     void present(const Rect*, int, const Surface&) override;
+    void stagePresent(const Rect*, int, const Surface&) override;
+    void sendPresent() override;
 
     bool queryPointer(int32_t* x, int32_t* y) override;
     void setPointerPos(int32_t, int32_t) override;
@@ -159,6 +161,13 @@ private:
     int xiOpcode_ = -1;
     bool xfixes_ = false;
     FrameImage image_;
+    // Copied into image_ by stagePresent, put by sendPresent.
+    struct Put {
+        Window xwin;
+        Rect src;
+        int dx, dy;
+    };
+    std::vector<Put> staged_;
 
     struct Atoms {
         Atom wmProtocols, wmDeleteWindow, netWmName, utf8String, motifHints, netWmWindowType, netWmTypeDialog,
