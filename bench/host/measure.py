@@ -96,12 +96,12 @@ class XCount:
     def read(self):
         try:
             with open(self.path, "rb") as f:
-                b = f.read(32)
+                b = f.read(40)
         except OSError:
-            return [0, 0, 0, 0]
-        if len(b) < 32:
-            return [0, 0, 0, 0]
-        return [int.from_bytes(b[i:i + 8], sys.byteorder) for i in range(0, 32, 8)]
+            return [0, 0, 0, 0, 0]
+        if len(b) < 40:
+            return [0, 0, 0, 0, 0]
+        return [int.from_bytes(b[i:i + 8], sys.byteorder) for i in range(0, 40, 8)]
 
 
 class Sample:
@@ -113,7 +113,7 @@ class Sample:
         self.cpu = sum(cpu_s(p) for p in pids)
         self.wake = sum(wakeups(p) for p in pids)
         self.x = cpu_s(run.xpid)
-        self.replies, self.images, self.pixels, self.frames = run.count.read()
+        self.replies, self.images, self.pixels, self.frames, self.changed = run.count.read()
 
     def minus(self, a):
         return {
@@ -124,6 +124,7 @@ class Sample:
             "rt": self.replies - a.replies,
             "pixels": self.pixels - a.pixels,
             "frames": self.frames - a.frames,
+            "changed": self.changed - a.changed,
         }
 
 
@@ -162,6 +163,10 @@ class Run:
         cpath = os.path.join(tmp, f"xcount-{time.monotonic_ns()}")
         self.count = XCount(cpath)
         e = dict(disp.env, **env, ZEPLO_XCOUNT=cpath, LD_PRELOAD=os.path.join(build, "bench", "libzeplo-xcount.so"))
+        if argv[0] == "setpriv":
+            # The peer runs as another user: it must be able to update the counters.
+            os.close(os.open(cpath, os.O_RDWR | os.O_CREAT, 0o666))
+            os.chmod(cpath, 0o666)
         self.log = open(os.path.join(tmp, "client.log"), "a")
         self.proc = subprocess.Popen(argv, env=e, stdout=self.log, stderr=self.log)
         self.pid = self.proc.pid
@@ -201,15 +206,20 @@ def peer_program(tmp):
         return None
     home = os.path.join(tmp, "peer-home")
     os.makedirs(home, exist_ok=True)
+    argv = ["xscreensaver", "-no-splash"]
+    if os.geteuid() == 0:
+        # xscreensaver launches no hacks as root: run it as nobody.
+        os.chmod(tmp, 0o755)
+        os.chown(home, 65534, 65534)
+        argv = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + argv
 
     def config(timeout):
         with open(os.path.join(home, ".xscreensaver"), "w") as f:
             f.write(f"timeout: {timeout}\ncycle: 0\nlock: False\nsplash: False\nfade: False\nunfade: False\n"
                     "mode: one\nselected: 0\nprograms: qix -root\n")
 
-    return {"name": "xscreensaver", "config": config,
-            "inactive": (["xscreensaver", "-no-splash"], {"HOME": home}),
-            "active": (["xscreensaver", "-no-splash"], {"HOME": home})}
+    env = {"HOME": home, "ZEPLO_XCOUNT_FRAMES": "sync"}
+    return {"name": "xscreensaver", "config": config, "inactive": (argv, env), "active": (argv, env)}
 
 
 def settle(seconds):
@@ -244,13 +254,16 @@ def inactive(disp, tmp, build, prog, secs):
             "motion_rt": max(per("rt"), 0)}
 
 
-def active(disp, tmp, build, prog, secs, fps):
+def active(disp, tmp, build, prog, secs, fps, changed=False):
     if "config" in prog:
         prog["config"]("0:00:05")
     argv, env = prog["active"]
     env = dict(env)
     if fps is not None:
         env["ZEPLO_FPS"] = str(fps)
+    if changed:
+        # Compares every pushed pixel with a shadow: a run of its own, its CPU not counted.
+        env["ZEPLO_XCOUNT_CHANGED"] = "1"
     run = Run(disp, tmp, build, argv, env)
     try:
         # Active once frames flow.
@@ -266,7 +279,8 @@ def active(disp, tmp, build, prog, secs, fps):
         disp.move(W // 2, H // 2)
     f = max(d["frames"], 1)
     return {"frame_us": (d["cpu"] + d["x"]) * 1e6 / f, "pixels_frame": d["pixels"] / f,
-            "fps": d["frames"] / d["s"]}
+            "fps": d["frames"] / d["s"], "changed_frame": d["changed"] / f,
+            "pushed_per_changed": d["pixels"] / d["changed"] if d["changed"] else float("nan")}
 
 
 def latency(disp, tmp, build, prog, rounds):
@@ -321,6 +335,8 @@ ROWS = [
     ("one pointer motion, round trips", "motion_rt", "{:.2f}", "<= 1"),
     ("active, client + X CPU per delivered frame, us", "frame_us", "{:.0f}", "<= 90"),
     ("active, pixels pushed per frame", "pixels_frame", "{:.0f}", "<= 4x changed"),
+    ("active, pixels changed per frame", "changed_frame", "{:.0f}", "-"),
+    ("active, pixels pushed / changed", "pushed_per_changed", "{:.1f}", "<= 4"),
     ("frames delivered/s at ZEPLO_FPS=60", "fps60", "{:.1f}", "60 +- 0.5"),
     ("input -> saver window unmapped, ms median", "hide_ms", "{:.1f}", "<= 2"),
 ]
@@ -347,9 +363,11 @@ def main():
             r = median_of(lambda: inactive(disp, tmp, build, p, secs), rounds)
             r.update(median_of(lambda: active(disp, tmp, build, p, secs / 2, None), rounds))
             if p["name"] == "zeplo":
+                c = median_of(lambda: active(disp, tmp, build, p, secs / 2, None, changed=True), rounds)
+                r["changed_frame"], r["pushed_per_changed"] = c["changed_frame"], c["pushed_per_changed"]
                 r["fps60"] = median_of(lambda: active(disp, tmp, build, p, secs / 2, 60), rounds)["fps"]
             else:
-                r["fps60"] = float("nan")
+                r["fps60"] = r["changed_frame"] = r["pushed_per_changed"] = float("nan")
             r.update(latency(disp, tmp, build, p, 7 if args.quick else 11))
             results[p["name"]] = r
     finally:
