@@ -4,6 +4,7 @@
 // rest are virtual calls.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "drivers/driver.h"
@@ -14,6 +15,9 @@ extern "C" {
 PM_API void* ZpmTestOpenX11Driver(void);
 // The platform's own driver, opened if need be.
 PM_API void* ZpmTestPlatformDriver(void);
+// Copies the platform's framebuffer (0x00RRGGBB, rows top first) when it is
+// width x height; 0 when it is not.
+PM_API int ZpmTestCopyFramebuffer(uint32_t* px, int width, int height);
 }
 
 namespace zpm::x11test {
