@@ -49,8 +49,16 @@ const activation::MonitorIo& MonitorIoForPlatform() {
         .queryWindowPos = [](SWP* swp) { return WinQueryWindowPos(g_hwndSaver, swp); },
         .queryPointer = [](POINTL* pt) { WinQueryPointerPos(HWND_DESKTOP, pt); },
         .isVisible = [] { return WinIsWindowVisible(g_hwndSaver); },
-        .show = [] { WinShowWindow(g_hwndSaver, TRUE); },
-        .hide = [] { WinShowWindow(g_hwndSaver, FALSE); },
+        .show =
+            [] {
+                WinShowWindow(g_hwndSaver, TRUE);
+                NoteSaverVisibility();
+            },
+        .hide =
+            [] {
+                WinShowWindow(g_hwndSaver, FALSE);
+                NoteSaverVisibility();
+            },
         .toTop = [] { WinSetWindowPos(g_hwndSaver, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER); },
         .pointerLevel = PointerLevel,
         .showPointer = ShowPointer,
@@ -86,7 +94,11 @@ void IdleWatcher(void) {
     HSEM sem = 0;
     DosOpenSem(&sem, "\\SEM\\INPUT.SEM");
     const activation::WatcherIo io{
-        .setSem = [sem] { DosSemSet(sem); },
+        .setSem =
+            [sem] {
+                DosSemSet(sem);
+                NoteIdleCountStart();
+            },
         .waitSem = [sem](LONG ms) { return DosSemWait(sem, ms); },
         .sleep = [](ULONG ms) { DosSleep(ms); },
     };
@@ -140,6 +152,7 @@ void ResumeMonitor(void) {
 void HideSaver(void) {
     if (WinIsWindowVisible(g_hwndSaver)) {
         WinShowWindow(g_hwndSaver, FALSE);
+        NoteSaverVisibility();
         RestorePointer();
     }
 }

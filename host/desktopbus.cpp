@@ -2,27 +2,33 @@
 // served by a thread of its own, and the command line's control options.
 //
 // An inhibit is tracked by its caller's unique name, so it ends when the
-// caller leaves the bus, whether or not it said UnInhibit.  The same thread
-// watches the X server's screen-saver idle time: when it goes back without
-// us seeing why, something called XResetScreenSaver (a video player, `xset
-// s reset`), which counts as input like the hook's.
+// caller leaves the bus, whether or not it said UnInhibit.
+//
+// XResetScreenSaver (a video player, `xset s reset`) counts as input.  Only
+// the X server sees it, in its screen-saver idle time, and it matters only
+// when the saver could come by time-out: so the thread sleeps until the idle
+// watcher's count is about to reach the time-out and asks the server then.
+// A server idle time shorter than the saver's own means a reset since: the
+// saver is held back until the server's idle time reaches the time-out too,
+// which is when it would have come had the reset been input.  While the saver
+// shows, the server is asked a few times a second, and a reset hides it.
 #include "desktopbus.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <systemd/sd-bus.h>
+#include <systemd/sd-event.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -37,10 +43,20 @@ namespace {
 constexpr const char kService[] = "org.freedesktop.ScreenSaver";
 constexpr const char kInterface[] = "org.freedesktop.ScreenSaver";
 constexpr const char* kPaths[] = {"/org/freedesktop/ScreenSaver", "/ScreenSaver"};
-// What the standard interface lacks, for `zeplo --exit` and `--status`.
+// What the standard interface lacks, for `zeplo --exit` and `--status`; also
+// the saver's own name, held when another program has the standard one.
 constexpr const char kControlInterface[] = "org.zeplo.Saver";
-constexpr int kPollMs = 250;        // the saver's visibility, for ActiveChanged
-constexpr ULONG kIdlePollMs = 250;  // the X server's idle time: well under a time-out
+constexpr const char kControlName[] = "org.zeplo.Saver";
+
+constexpr ULONG kTickMs = 40;        // one count of IdleLimit
+constexpr ULONG kAheadMs = 150;      // the server is asked this long before the time-out
+constexpr ULONG kSlackMs = 100;      // idle times closer than this are the same input
+constexpr ULONG kShownPollMs = 250;  // while shown: how soon a reset hides the saver
+constexpr uint64_t kAccuracyUs = 1000;
+
+std::atomic<unsigned> g_visibilityChanges{0};
+std::atomic<ULONG> g_idleCountSince{0};
+std::atomic<int> g_wake{-1};
 
 struct Inhibitor {
     std::string app, reason;
@@ -53,13 +69,22 @@ public:
     void stop();
 
 private:
+    bool openBus();
+    void openIdleTime();
     void run();
-    void watchSaver();
-    void watchIdleTime();
+    void evaluate();
+    void catchUpVisibility();
+    bool serverIdle(ULONG* ms);
+    void whileShown();
+    void whileHidden(ULONG now);
+    void arm(ULONG inMs);
+    void publish();
     void emitActiveChanged(bool active);
     void dropInhibitor(uint32_t cookie);
     void userActivity();
 
+    static int Woken(sd_event_source*, int, uint32_t, void*);
+    static int TimerDue(sd_event_source*, uint64_t, void*);
     static int Inhibit(sd_bus_message*, void*, sd_bus_error*);
     static int UnInhibit(sd_bus_message*, void*, sd_bus_error*);
     static int GetActive(sd_bus_message*, void*, sd_bus_error*);
@@ -73,22 +98,41 @@ private:
     static const sd_bus_vtable kControlVtable[];
 
     sd_bus* bus_ = nullptr;
-    int wake_ = -1;
+    sd_event* event_ = nullptr;
+    sd_event_source* wakeSource_ = nullptr;
+    sd_event_source* timer_ = nullptr;
     std::thread thread_;
     std::atomic<bool> stopping_{false};
     std::map<uint32_t, Inhibitor> inhibitors_;
     uint32_t nextCookie_ = 1;
     bool active_ = false;
+    unsigned seenChanges_ = 0;
     ULONG activeSinceMs_ = 0;
     Display* x_ = nullptr;  // for the idle time only
     XScreenSaverInfo* idle_ = nullptr;
-    unsigned long lastIdleMs_ = 0;
-    ULONG nextIdlePollMs_ = 0;
+    // Hidden: the count last checked against the server, and a hold after a reset.
+    bool checked_ = false;
+    ULONG checkedSince_ = 0;
+    bool holding_ = false;
+    ULONG holdUntilMs_ = 0;
+    // Shown: the server's idle time at the last look, and when that was.
+    ULONG shownIdleMs_ = 0;
+    ULONG shownLookMs_ = 0;
 };
 
 Service g_service;
 
-bool SaverVisible() { return g_hwndSaver && WinIsWindowVisible(g_hwndSaver); }
+bool SaverVisible() {
+    HWND saver = std::atomic_ref<HWND>(g_hwndSaver).load();
+    return saver && WinIsWindowVisible(saver);
+}
+
+void Wake() {
+    int fd = g_wake.load();
+    uint64_t one = 1;
+    if (fd < 0) return;
+    [[maybe_unused]] ssize_t n = ::write(fd, &one, sizeof one);
+}
 
 const sd_bus_vtable Service::kVtable[] = {
     SD_BUS_VTABLE_START(0),
@@ -109,7 +153,7 @@ const sd_bus_vtable Service::kControlVtable[] = {
     SD_BUS_VTABLE_END,
 };
 
-bool Service::start() {
+bool Service::openBus() {
     int r = sd_bus_open_user(&bus_);
     if (r < 0) {
         // Said on a desktop only: a headless run has nobody to ask for no saver.
@@ -125,92 +169,193 @@ bool Service::start() {
         sd_bus_add_object_vtable(bus_, nullptr, path, kInterface, kVtable, this);
         sd_bus_add_object_vtable(bus_, nullptr, path, kControlInterface, kControlVtable, this);
     }
-    r = sd_bus_request_name(bus_, kService, 0);
+    r = sd_bus_request_name(bus_, kControlName, 0);
     if (r < 0) {
         std::fprintf(stderr,
-                     "zeplo: %s is taken on the session bus (%s); programs cannot inhibit this saver\n",
-                     kService, std::strerror(-r));
+                     "zeplo: %s is taken on the session bus (%s); zeplo --status cannot reach this saver\n",
+                     kControlName, std::strerror(-r));
         bus_ = sd_bus_flush_close_unref(bus_);
         return false;
     }
-    wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (const char* display = std::getenv("DISPLAY"); display && *display) {
-        int event = 0, error = 0;
-        x_ = XOpenDisplay(nullptr);
-        if (x_ && XScreenSaverQueryExtension(x_, &event, &error)) idle_ = XScreenSaverAllocInfo();
-        if (x_ && !idle_) {
-            XCloseDisplay(x_);
-            x_ = nullptr;
-        }
+    // Another screen saver or desktop may serve the standard name: the
+    // control options still reach this one by its own.
+    r = sd_bus_request_name(bus_, kService, 0);
+    if (r < 0)
+        std::fprintf(stderr,
+                     "zeplo: %s is taken on the session bus (%s); programs cannot inhibit this saver\n",
+                     kService, std::strerror(-r));
+    return true;
+}
+
+void Service::openIdleTime() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return;
+    int event = 0, error = 0;
+    x_ = XOpenDisplay(nullptr);
+    if (x_ && XScreenSaverQueryExtension(x_, &event, &error)) idle_ = XScreenSaverAllocInfo();
+    if (x_ && !idle_) {
+        XCloseDisplay(x_);
+        x_ = nullptr;
     }
+}
+
+bool Service::start() {
+    if (!openBus()) return false;
+    // Kept open for the life of the process: the monitor may still wake us
+    // while the service stops.
+    if (g_wake.load() < 0) g_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (sd_event_new(&event_) < 0 || sd_bus_attach_event(bus_, event_, SD_EVENT_PRIORITY_NORMAL) < 0 ||
+        sd_event_add_io(event_, &wakeSource_, g_wake.load(), EPOLLIN, Woken, this) < 0 ||
+        sd_event_add_time_relative(event_, &timer_, CLOCK_MONOTONIC, 0, kAccuracyUs, TimerDue, this) < 0) {
+        std::fputs("zeplo: the session bus service could not start its event loop\n", stderr);
+        stop();
+        return false;
+    }
+    sd_event_source_set_enabled(timer_, SD_EVENT_OFF);
+    openIdleTime();
+    seenChanges_ = g_visibilityChanges.load();
     active_ = SaverVisible();
+    if (active_) activeSinceMs_ = DosQueryMilliseconds();
+    evaluate();
     thread_ = std::thread([this] { run(); });
     return true;
 }
 
 void Service::stop() {
-    if (!thread_.joinable()) return;
-    stopping_ = true;
-    uint64_t one = 1;
-    [[maybe_unused]] ssize_t n = ::write(wake_, &one, sizeof one);
-    thread_.join();
+    if (thread_.joinable()) {
+        stopping_ = true;
+        Wake();
+        thread_.join();
+    }
     for (auto& [cookie, in] : inhibitors_) sd_bus_track_unref(in.track);
     inhibitors_.clear();
+    holding_ = false;
     g_saverInhibited = false;
+    timer_ = sd_event_source_unref(timer_);
+    wakeSource_ = sd_event_source_unref(wakeSource_);
+    if (bus_) sd_bus_detach_event(bus_);
     bus_ = sd_bus_flush_close_unref(bus_);
+    event_ = sd_event_unref(event_);
     if (idle_) XFree(idle_);
     if (x_) XCloseDisplay(x_);
     idle_ = nullptr;
     x_ = nullptr;
-    ::close(wake_);
-    wake_ = -1;
 }
 
 void Service::run() {
-    while (!stopping_) {
-        for (;;) {
-            int r = sd_bus_process(bus_, nullptr);
-            if (r <= 0) break;
+    if (!stopping_) sd_event_loop(event_);
+}
+
+int Service::Woken(sd_event_source*, int fd, uint32_t, void* self) {
+    auto* s = static_cast<Service*>(self);
+    uint64_t n = 0;
+    [[maybe_unused]] ssize_t got = ::read(fd, &n, sizeof n);
+    if (s->stopping_) return sd_event_exit(s->event_, 0);
+    s->evaluate();
+    return 0;
+}
+
+int Service::TimerDue(sd_event_source*, uint64_t, void* self) {
+    static_cast<Service*>(self)->evaluate();
+    return 0;
+}
+
+void Service::arm(ULONG inMs) {
+    sd_event_source_set_time_relative(timer_, uint64_t(inMs) * 1000u);
+    sd_event_source_set_enabled(timer_, SD_EVENT_ONESHOT);
+}
+
+// Everything the thread does besides answering calls: after a wake from the
+// show/hide path, a timer, or a change of the inhibits.
+void Service::evaluate() {
+    catchUpVisibility();
+    if (!idle_) return;
+    if (active_)
+        whileShown();
+    else
+        whileHidden(DosQueryMilliseconds());
+}
+
+void Service::catchUpVisibility() {
+    unsigned changes = g_visibilityChanges.load();
+    unsigned n = changes - seenChanges_;
+    seenChanges_ = changes;
+    bool now = SaverVisible();
+    if (now != active_) {
+        active_ = now;
+        if (now) {
+            activeSinceMs_ = DosQueryMilliseconds();
+            shownIdleMs_ = 0;
+            shownLookMs_ = activeSinceMs_;
+        } else {
+            checked_ = false;
         }
-        watchSaver();
-        watchIdleTime();
-        pollfd fds[2] = {{sd_bus_get_fd(bus_), short(sd_bus_get_events(bus_)), 0}, {wake_, POLLIN, 0}};
-        int wait = kPollMs;
-        uint64_t usec = 0;
-        if (sd_bus_get_timeout(bus_, &usec) > 0 && usec != UINT64_MAX) {
-            timespec ts{};
-            clock_gettime(CLOCK_MONOTONIC, &ts);
-            uint64_t now = uint64_t(ts.tv_sec) * 1000000u + uint64_t(ts.tv_nsec) / 1000u;
-            int left = usec > now ? int((usec - now + 999) / 1000) : 0;
-            if (left < wait) wait = left;
-        }
-        if (::poll(fds, 2, wait) < 0 && errno != EINTR) break;
+        emitActiveChanged(now);
+    } else if (n >= 2) {
+        // Shown and hidden again (or the reverse) between two looks.
+        emitActiveChanged(!now);
+        emitActiveChanged(now);
     }
 }
 
-void Service::watchSaver() {
-    bool now = SaverVisible();
-    if (now == active_) return;
-    active_ = now;
-    if (now) activeSinceMs_ = DosQueryMilliseconds();
-    emitActiveChanged(now);
+bool Service::serverIdle(ULONG* ms) {
+    if (!idle_ || !XScreenSaverQueryInfo(x_, DefaultRootWindow(x_), idle_)) return false;
+    *ms = ULONG(idle_->idle);
+    return true;
 }
+
+void Service::whileShown() {
+    if (holding_) {
+        holding_ = false;
+        publish();
+    }
+    ULONG idle = 0, now = DosQueryMilliseconds();
+    if (serverIdle(&idle)) {
+        // It only grows until input or a reset; input has hidden the saver
+        // already, so taking it again changes nothing.
+        if (idle + kSlackMs < shownIdleMs_ + (now - shownLookMs_)) userActivity();
+        shownIdleMs_ = idle;
+        shownLookMs_ = now;
+    }
+    arm(kShownPollMs);
+}
+
+void Service::whileHidden(ULONG now) {
+    sd_event_source_set_enabled(timer_, SD_EVENT_OFF);
+    // Nothing comes by time-out while a program asks for no saver; the end
+    // of its inhibit looks again.
+    if (!inhibitors_.empty()) return;
+    ULONG timeout = std::max<ULONG>(IdleLimit * kTickMs, kTickMs);
+    ULONG ahead = std::min(kAheadMs, timeout / 2);
+    if (holding_ && LONG(holdUntilMs_ - now) > 0) return arm(holdUntilMs_ - now);
+    ULONG since = g_idleCountSince.load();
+    bool due = IdleFlag != 0;
+    ULONG counted = now - since;
+    if (!due && counted + ahead < timeout) return arm(timeout - ahead - counted);
+    if (holding_ || !checked_ || checkedSince_ != since) {
+        checked_ = true;
+        checkedSince_ = since;
+        ULONG server = 0;
+        bool resetSince =
+            serverIdle(&server) && server + kSlackMs < std::min(due ? timeout : counted, timeout);
+        holding_ = resetSince;
+        publish();
+        if (holding_) {
+            holdUntilMs_ = now + (timeout - server);
+            return arm(timeout - server);
+        }
+    }
+    // Due, or about to be: it shows (which wakes us) unless a corner keeps
+    // it away; look again before a new count could reach the time-out.
+    arm(timeout - ahead);
+}
+
+// The monitor reads these on its next pass.
+void Service::publish() { g_saverInhibited = !inhibitors_.empty() || holding_; }
 
 void Service::emitActiveChanged(bool active) {
     for (const char* path : kPaths)
         sd_bus_emit_signal(bus_, path, kInterface, "ActiveChanged", "b", int(active));
-}
-
-void Service::watchIdleTime() {
-    if (!idle_) return;
-    ULONG now = DosQueryMilliseconds();
-    if (LONG(now - nextIdlePollMs_) < 0) return;
-    nextIdlePollMs_ = now + kIdlePollMs;
-    if (!XScreenSaverQueryInfo(x_, DefaultRootWindow(x_), idle_)) return;
-    // The idle time only grows until input or a reset; input has reached the
-    // hook already, so treating it again changes nothing.
-    if (idle_->idle < lastIdleMs_) userActivity();
-    lastIdleMs_ = idle_->idle;
 }
 
 void Service::userActivity() {
@@ -224,7 +369,9 @@ void Service::dropInhibitor(uint32_t cookie) {
     if (it == inhibitors_.end()) return;
     sd_bus_track_unref(it->second.track);
     inhibitors_.erase(it);
-    g_saverInhibited = !inhibitors_.empty();
+    if (inhibitors_.empty()) checked_ = false;  // resets meanwhile count now
+    publish();
+    evaluate();
 }
 
 int Service::Inhibit(sd_bus_message* m, void* self, sd_bus_error*) {
@@ -243,7 +390,8 @@ int Service::Inhibit(sd_bus_message* m, void* self, sd_bus_error*) {
         return r;
     }
     s->inhibitors_[cookie] = in;
-    g_saverInhibited = true;
+    s->publish();
+    s->evaluate();
     return sd_bus_reply_method_return(m, "u", cookie);
 }
 
@@ -286,7 +434,7 @@ int Service::SetActive(sd_bus_message* m, void* self, sd_bus_error*) {
 
 int Service::GetActiveTime(sd_bus_message* m, void* self, sd_bus_error*) {
     auto* s = static_cast<Service*>(self);
-    s->watchSaver();
+    s->catchUpVisibility();
     uint32_t seconds = s->active_ ? uint32_t((DosQueryMilliseconds() - s->activeSinceMs_) / 1000) : 0;
     return sd_bus_reply_method_return(m, "u", seconds);
 }
@@ -325,11 +473,22 @@ public:
         if (r < 0) std::fprintf(stderr, "zeplo: no D-Bus session bus (%s)\n", std::strerror(-r));
         return r >= 0;
     }
+    // The unique name that owns `name`, empty when none.
+    std::string owner(const char* name) {
+        sd_bus_creds* creds = nullptr;
+        const char* unique = nullptr;
+        std::string found;
+        if (sd_bus_get_name_creds(bus_, name, SD_BUS_CREDS_UNIQUE_NAME, &creds) >= 0 &&
+            sd_bus_creds_get_unique_name(creds, &unique) >= 0 && unique)
+            found = unique;
+        sd_bus_creds_unref(creds);
+        return found;
+    }
     // The reply, or null with the reason on stderr.
     sd_bus_message* call(const char* interface, const char* method, const char* types, ...) {
         sd_bus_error err = SD_BUS_ERROR_NULL;
         sd_bus_message *msg = nullptr, *reply = nullptr;
-        int r = sd_bus_message_new_method_call(bus_, &msg, kService, kPaths[0], interface, method);
+        int r = sd_bus_message_new_method_call(bus_, &msg, kControlName, kPaths[0], interface, method);
         if (r >= 0 && types && *types) {
             va_list ap;
             va_start(ap, types);
@@ -378,6 +537,13 @@ int PrintStatus(Client& c) {
         }
         sd_bus_message_unref(reply);
     }
+    std::string standard = c.owner(kService);
+    if (standard != c.owner(kControlName))
+        std::printf("%s\n", standard.empty()
+                                ? "org.freedesktop.ScreenSaver is not served: programs cannot inhibit "
+                                  "this saver"
+                                : "org.freedesktop.ScreenSaver belongs to another program: inhibits "
+                                  "there do not reach this saver");
     return 0;
 }
 
@@ -385,6 +551,13 @@ int PrintStatus(Client& c) {
 
 void StartDesktopBus() { g_service.start(); }
 void StopDesktopBus() { g_service.stop(); }
+
+void NoteIdleCountStart() { g_idleCountSince = DosQueryMilliseconds(); }
+
+void NoteSaverVisibility() {
+    g_visibilityChanges.fetch_add(1);
+    Wake();
+}
 
 int RunControlCommand(int argc, char** argv) {
     if (argc != 2) return -1;

@@ -79,7 +79,7 @@ PixelBox ItemBox(const DlgUnits& u, const DLGITEM& it) {
     return b;
 }
 
-// The running modal loops, innermost last (for the test API).
+// The running modal loops, innermost last (for the test hooks).
 struct ModalStack {
     std::mutex m;
     std::vector<HWND> dialogs;
@@ -113,6 +113,16 @@ void GiveBackOwner(DialogState& st) {
 
 bool IsDialog(HWND hwnd) { return Dialogs().find(hwnd) != nullptr; }
 std::shared_ptr<DialogState> FindDialog(HWND hwnd) { return Dialogs().find(hwnd); }
+
+HWND InnermostModalDialog() {
+    std::lock_guard<std::mutex> g(Modals().m);
+    return Modals().dialogs.empty() ? 0 : Modals().dialogs.back();
+}
+
+ULONG RunningModalLoops() {
+    std::lock_guard<std::mutex> g(Modals().m);
+    return ULONG(Modals().dialogs.size());
+}
 
 HWND LoadDialogTemplate(HWND parent, HWND owner, PFNWP proc, const DLGTEMPLATE& t, PVOID createParams) {
     RegisterDialogClasses();
@@ -226,16 +236,6 @@ PM_API BOOL WinDismissDlg(HWND hwndDlg, USHORT usResult) {
     GiveBackOwner(*st);
     WinShowWindow(hwndDlg, FALSE);
     return TRUE;
-}
-
-PM_API HWND ZpmTestTopDialog(void) {
-    std::lock_guard<std::mutex> g(Modals().m);
-    return Modals().dialogs.empty() ? 0 : Modals().dialogs.back();
-}
-
-PM_API ULONG ZpmTestModalDepth(void) {
-    std::lock_guard<std::mutex> g(Modals().m);
-    return ULONG(Modals().dialogs.size());
 }
 
 PM_API USHORT WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, USHORT idDlg,

@@ -23,6 +23,11 @@ struct DialogState {
 bool IsDialog(HWND hwnd);
 std::shared_ptr<DialogState> FindDialog(HWND hwnd);
 
+// The dialog whose modal loop was entered last and still runs (0 for none),
+// and how many modal loops run, across all threads.
+HWND InnermostModalDialog();
+ULONG RunningModalLoops();
+
 // The FCF_* flags a frame was made with.
 ULONG FrameCreateFlags(HWND frame);
 // The width of the border those flags give a frame.

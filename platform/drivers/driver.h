@@ -165,11 +165,15 @@ bool DriverIsOpen();
 
 // What a driver may ask of the window system above it, registered by the
 // window core when it loads: wait until all input is handled and every
-// queue is idle (the input script settles between lines), and end the
-// program as its main thread would (the script's "quit").
+// queue is idle (the input script settles between lines), end the program
+// as its main thread would (the script's "quit"), and present all damage
+// now, on the caller's thread, without waiting for the presenter's next
+// slot (a snapshot shows everything drawn so far).  Call none of them with
+// the SystemLock held.
 struct PlatformCalls {
     bool (*waitIdle)(int timeoutMs, bool requireQueue) = nullptr;
     bool (*postQuit)() = nullptr;
+    void (*presentNow)() = nullptr;
 };
 void SetPlatformCalls(const PlatformCalls& calls);
 const PlatformCalls& Platform();

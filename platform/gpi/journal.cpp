@@ -64,56 +64,45 @@ std::string FormatText(const char* s, LONG n) {
     return out + "\"";
 }
 
-}  // namespace zpm
-
-using namespace zpm;
-
-extern "C" {
-
-PM_API VOID ZpmJournalStart(HPS hps) {
+void JournalStart(HPS hps) {
     SystemLock lock;
     J().entries.clear();
     J().only = hps;
     J().on = true;
 }
 
-PM_API VOID ZpmJournalStop(VOID) {
+void JournalStop() {
     SystemLock lock;
     J().on = false;
 }
 
-PM_API VOID ZpmJournalClear(VOID) {
+void JournalClear() {
     SystemLock lock;
     J().entries.clear();
 }
 
-PM_API ULONG ZpmJournalCount(VOID) {
+ULONG JournalCount() {
     SystemLock lock;
     return ULONG(J().entries.size());
 }
 
-PM_API BOOL ZpmJournalEntry(ULONG i, PZPMJOURNALENTRY e) {
+bool JournalEntry(ULONG i, ZPMJOURNALENTRY* e) {
     SystemLock lock;
-    if (!e || i >= J().entries.size()) return FALSE;
+    if (!e || i >= J().entries.size()) return false;
     const Entry& src = J().entries[i];
     std::memset(e, 0, sizeof *e);
     std::snprintf(e->szCall, sizeof e->szCall, "%s", src.call.c_str());
     std::snprintf(e->szText, sizeof e->szText, "%s", src.text.c_str());
     e->hps = src.hps;
     e->lResult = src.result;
-    return TRUE;
+    return true;
 }
 
-PM_API ULONG ZpmJournalText(PCH buf, ULONG cb) {
+std::string JournalText() {
     SystemLock lock;
     std::string all;
     for (const Entry& e : J().entries) all += e.text + "\n";
-    if (buf && cb > 0) {
-        size_t n = std::min<size_t>(all.size(), cb - 1);
-        std::memcpy(buf, all.data(), n);
-        buf[n] = '\0';
-    }
-    return ULONG(all.size());
+    return all;
 }
 
-}  // extern "C"
+}  // namespace zpm

@@ -1,9 +1,8 @@
-// png.cpp — test access to pixels: raw pel reads and PNG snapshots of what
-// a presentation space shows, and the count of live drawing objects
-// (pm/testing_gpi.h).
+// png.cpp — access to pixels: raw pel reads and PNG snapshots of what a
+// presentation space shows (pm/pels.h), for previews and tests.
 #include "drivers/pngfile.h"
 #include "gpi/call.h"
-#include "pm/testing_gpi.h"
+#include "pm/pels.h"
 
 using namespace zpm;
 
@@ -34,25 +33,6 @@ PM_API BOOL ZpmWritePng(HPS hps, PCSZ path) {
         Target t = ResolveTarget(ps);
         return path && t.surface && WritePngFile(path, *t.surface, t.readable);
     });
-}
-
-PM_API VOID ZpmTestGpiObjectCounts(PZPMGPIOBJECTS counts) {
-    if (!counts) return;
-    SystemLock lock;
-    *counts = {};
-    Gpi().bitmaps.forEach([&](uint32_t, Bitmap&) { ++counts->cBitmaps; });
-    Gpi().ps.forEach([&](uint32_t, PresentationSpace& ps) {
-        ++(ps.kind == PsKind::Memory ? counts->cMemoryPS : counts->cWindowPS);
-    });
-    Gpi().dc.forEach([&](uint32_t, DeviceContext&) { ++counts->cDC; });
-}
-
-PM_API VOID ZpmTestGpiObjects(PULONG pcBitmaps, PULONG pcMemoryPS, PULONG pcDC) {
-    ZPMGPIOBJECTS counts;
-    ZpmTestGpiObjectCounts(&counts);
-    if (pcBitmaps) *pcBitmaps = counts.cBitmaps;
-    if (pcMemoryPS) *pcMemoryPS = counts.cMemoryPS;
-    if (pcDC) *pcDC = counts.cDC;
 }
 
 }  // extern "C"

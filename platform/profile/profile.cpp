@@ -11,7 +11,6 @@
 #include <optional>
 
 #include "pm/prf.h"
-#include "pm/testing_kernel.h"
 #include "profile/store.h"
 
 namespace zpm {
@@ -120,7 +119,5 @@ BOOL ZpmPrfCommitBatch(HINI hini) {
     });
     return ok ? TRUE : FALSE;
 }
-
-void ZpmTestResetProfile(void) { ResetProfileStore(); }
 
 }  // extern "C"

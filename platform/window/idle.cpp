@@ -5,6 +5,7 @@
 #include "window/deliver.h"
 #include "window/input.h"
 #include "window/internal.h"
+#include "window/presenter.h"
 
 namespace zpm::win {
 namespace {
@@ -47,7 +48,8 @@ bool PostQuitToMain() {
 }
 
 namespace {
-[[maybe_unused]] const bool kDriverCalls = (SetPlatformCalls({&WaitIdle, &PostQuitToMain}), true);
+[[maybe_unused]] const bool kDriverCalls =
+    (SetPlatformCalls({&WaitIdle, &PostQuitToMain, &PresentNow}), true);
 }  // namespace
 
 }  // namespace zpm::win

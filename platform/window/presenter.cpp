@@ -5,8 +5,8 @@
 // display after releasing it (drawing never waits for the display's round
 // trip), and then waits for the next slot of the display's rate, so a busy
 // animation is shown at most at that rate.  The slots lie on absolute
-// deadlines: time spent presenting is not added to the
-// period (that would show 60 a second as 55).
+// deadlines: time spent presenting is not added to the period (that would
+// show 60 a second as 55).
 #include "window/presenter.h"
 
 #include <thread>
@@ -25,6 +25,23 @@ Waiter& DamageWaiter() {
 
 void OnDamage() { DamageWaiter().wake(); }
 
+enum class Pass { Presented, NoDamage, Exiting };
+
+// Hands the damage gathered so far to the driver.  Both the presenter thread
+// and PresentNow come here, so a pass that has returned has shown all that
+// was drawn before it began.
+Pass PresentPass(Driver& d) {
+    {
+        SystemLock lk;
+        if (Exiting()) return Pass::Exiting;
+        std::vector<Rect> damage = TakeDamage();
+        if (damage.empty()) return Pass::NoDamage;
+        d.stagePresent(damage.data(), int(damage.size()), ScreenSurface());
+    }
+    d.sendPresent();
+    return Pass::Presented;
+}
+
 void PresenterMain() {
     using Clock = std::chrono::steady_clock;
     Driver& d = TheDriver();
@@ -32,19 +49,10 @@ void PresenterMain() {
     Clock::time_point slot{};
     for (;;) {
         uint64_t seen = DamageWaiter().snapshot();
-        bool presented = false;
         const auto start = Clock::now();
-        {
-            SystemLock lk;
-            if (Exiting()) return;
-            std::vector<Rect> damage = TakeDamage();
-            if (!damage.empty()) {
-                d.stagePresent(damage.data(), int(damage.size()), ScreenSurface());
-                presented = true;
-            }
-        }
-        if (presented) {
-            d.sendPresent();
+        const Pass pass = PresentPass(d);
+        if (pass == Pass::Exiting) return;
+        if (pass == Pass::Presented) {
             // Keep the rhythm when within a period of it, restart it after a pause.
             slot = start - slot < period ? slot + period : start + period;
             std::this_thread::sleep_until(slot);
@@ -54,6 +62,8 @@ void PresenterMain() {
 }
 
 }  // namespace
+
+void PresentNow() { PresentPass(TheDriver()); }
 
 void StartPresenter() {
     {

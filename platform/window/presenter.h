@@ -5,4 +5,8 @@ namespace zpm::win {
 
 void StartPresenter();
 
+// One presenter pass on the caller's thread: the damage drawn so far goes to
+// the driver now.  Takes the SystemLock.
+void PresentNow();
+
 }  // namespace zpm::win

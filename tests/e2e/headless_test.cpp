@@ -28,6 +28,8 @@
 #include "../host/runner.h"
 #include "isolation.h"
 #include "pm/pm.h"
+#include "sessionbus.h"
+#include "support/xvfb.h"
 
 using namespace hosttest;
 
@@ -76,6 +78,8 @@ protected:
             {"ZPM_INPUT", fifo},
             {"ZPM_BEEP_LOG", beeps},
             {"ZEPHOOK_SHM", segment},
+            // No session bus but the test's own.
+            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir.file("no-bus")},
         };
         for (const auto& [name, value] : extraEnv) env[name] = value;
         zeplo = std::make_unique<Zeplo>(args, env, dir.file("stderr.txt"));
@@ -234,70 +238,6 @@ TEST_F(HeadlessSaver, NeverCornerKeepsTheSaverAway) {
     EXPECT_TRUE(WaitActive(true)) << Err();
 }
 
-// A session bus of the test's own, and a client of it that holds inhibits
-// for as long as it stays connected.
-class PrivateBus {
-public:
-    explicit PrivateBus(const std::string& dir) {
-        std::string cmd =
-            "exec dbus-daemon --session --nofork --print-address=1 --print-pid=1 --address=unix:path=" + dir +
-            "/bus";
-        out_ = popen(cmd.c_str(), "r");
-        char line[512];
-        if (out_ && std::fgets(line, sizeof line, out_))
-            address = std::string(line, std::strcspn(line, "\n"));
-        if (out_ && std::fgets(line, sizeof line, out_)) pid_ = std::atoi(line);
-    }
-    ~PrivateBus() {
-        if (pid_ > 0) kill(pid_, SIGTERM);
-        if (out_) pclose(out_);
-    }
-    std::string address;
-
-private:
-    FILE* out_ = nullptr;
-    pid_t pid_ = 0;
-};
-
-class BusClient {
-public:
-    explicit BusClient(const std::string& address) {
-        if (sd_bus_new(&bus_) < 0) return;
-        sd_bus_set_address(bus_, address.c_str());
-        sd_bus_set_bus_client(bus_, 1);
-        if (sd_bus_start(bus_) < 0) bus_ = sd_bus_unref(bus_);
-    }
-    ~BusClient() { close(); }
-    void close() { bus_ = sd_bus_flush_close_unref(bus_); }
-    bool ok() const { return bus_ != nullptr; }
-    // Calls a method of the saver; false when it failed.
-    template <typename... A>
-    bool call(const char* method, const char* types, sd_bus_message** reply, A... args) {
-        sd_bus_error err = SD_BUS_ERROR_NULL;
-        int r = sd_bus_call_method(bus_, "org.freedesktop.ScreenSaver", "/ScreenSaver",
-                                   "org.freedesktop.ScreenSaver", method, &err, reply, types, args...);
-        sd_bus_error_free(&err);
-        return r >= 0;
-    }
-    uint32_t inhibit() {
-        sd_bus_message* reply = nullptr;
-        uint32_t cookie = 0;
-        if (call("Inhibit", "ss", &reply, "player", "a film")) sd_bus_message_read(reply, "u", &cookie);
-        sd_bus_message_unref(reply);
-        return cookie;
-    }
-    std::optional<bool> active() {
-        sd_bus_message* reply = nullptr;
-        int on = 0;
-        bool ok = call("GetActive", "", &reply) && sd_bus_message_read(reply, "b", &on) >= 0;
-        sd_bus_message_unref(reply);
-        return ok ? std::optional<bool>(on != 0) : std::nullopt;
-    }
-
-private:
-    sd_bus* bus_ = nullptr;
-};
-
 class BusSaver : public HeadlessSaver {
 protected:
     void SetUp() override {
@@ -312,6 +252,15 @@ protected:
                 dir.file("control-out.txt"));
         Exit e = z.wait(std::chrono::seconds(20));
         if (out) *out = ReadFile(dir.file("control-out.txt"));
+        return e.exited ? e.code : -1;
+    }
+    // A command-line client of the bus; its exit code, its output in *out.
+    int tool(const std::vector<std::string>& argv, std::string* out) {
+        std::vector<std::string> args(argv.begin() + 1, argv.end());
+        Zeplo z(args, {{"DBUS_SESSION_BUS_ADDRESS", bus.address}}, dir.file("tool-err.txt"),
+                dir.file("tool-out.txt"), argv[0]);
+        Exit e = z.wait(std::chrono::seconds(20));
+        *out = ReadFile(dir.file("tool-out.txt")) + ReadFile(dir.file("tool-err.txt"));
         return e.exited ? e.code : -1;
     }
     // Stays as it is for `ms` (the time-out passes meanwhile).
@@ -377,5 +326,101 @@ TEST_F(BusSaver, TheControlOptionsDriveTheRunningSaver) {
     EXPECT_TRUE(std::filesystem::exists(ini)) << "the profile was not written";
     zeplo.reset();
 }
+
+TEST_F(BusSaver, ActiveChangedIsSignalledOnShowAndHide) {
+    BusClient watcher(bus.address);
+    ASSERT_TRUE(watcher.ok());
+    ASSERT_TRUE(watcher.watchActiveChanged());
+    Start({"/N", "/T1"});
+    ASSERT_TRUE(WaitFor([&] { return watcher.active().has_value(); }, std::chrono::seconds(10))) << Err();
+    ASSERT_TRUE(WaitActive(true)) << Err();
+    auto seen = [&](size_t n) {
+        return WaitFor(
+            [&] {
+                watcher.pump();
+                return watcher.changes.size() >= n;
+            },
+            std::chrono::seconds(10));
+    };
+    EXPECT_TRUE(seen(1));
+    Say("key x");
+    ASSERT_TRUE(WaitActive(false, 5));
+    EXPECT_TRUE(seen(2));
+    EXPECT_EQ(watcher.changes, (std::vector<bool>{true, false}));
+    // Asked for through the bus: the same signals.
+    ASSERT_EQ(control("--activate"), 0);
+    ASSERT_TRUE(WaitActive(true));
+    ASSERT_EQ(control("--deactivate"), 0);
+    ASSERT_TRUE(WaitActive(false, 5));
+    EXPECT_TRUE(seen(4));
+    EXPECT_EQ(watcher.changes, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST_F(BusSaver, AnotherOwnerOfTheStandardNameLeavesTheSaverWorking) {
+    BusClient other(bus.address);
+    ASSERT_TRUE(other.ok() && other.own("org.freedesktop.ScreenSaver"));
+    Start({"/N", "/T1"});
+    Say("move 100 100");
+    ASSERT_TRUE(WaitActive(true)) << "the saver must run without the name\n" << Err();
+    EXPECT_EQ(Count(Err(), "org.freedesktop.ScreenSaver is taken on the session bus"), 1) << Err();
+    std::string out;
+    EXPECT_EQ(control("--status", &out), 0) << ReadFile(dir.file("control-err.txt"));
+    EXPECT_NE(out.find("active for"), std::string::npos) << out;
+    EXPECT_NE(out.find("org.freedesktop.ScreenSaver belongs to another program"), std::string::npos) << out;
+    EXPECT_EQ(control("--deactivate"), 0);
+    EXPECT_TRUE(WaitActive(false, 5)) << "the control options reach the saver by its own name";
+    EXPECT_EQ(Count(Err(), "is taken"), 1) << "said once\n" << Err();
+}
+
+// What dbus-send and gdbus can do: a one-shot caller leaves the bus as soon
+// as it has its cookie, and its inhibit ends with it.
+struct ToolCase {
+    const char* name;
+    std::vector<std::string> inhibit, uninhibit;  // the cookie is appended to uninhibit
+};
+
+void PrintTo(const ToolCase& c, std::ostream* os) { *os << c.name; }
+
+class BusTool : public BusSaver, public ::testing::WithParamInterface<ToolCase> {};
+
+TEST_P(BusTool, AOneShotInhibitEndsWithItsCaller) {
+    if (!zpmtest::Have(GetParam().inhibit[0])) GTEST_SKIP() << GetParam().inhibit[0] << " is not installed";
+    Start({"/N", "/T2"});
+    BusClient probe(bus.address);
+    ASSERT_TRUE(WaitFor([&] { return probe.active().has_value(); }, std::chrono::seconds(10))) << Err();
+    Say("move 100 100");
+    std::string out;
+    ASSERT_EQ(tool(GetParam().inhibit, &out), 0) << out;
+    // "uint32 7" (dbus-send) or "(uint32 7,)" (gdbus).
+    size_t at = out.find("uint32 ");
+    ASSERT_NE(at, std::string::npos) << out;
+    std::string cookie = std::to_string(std::strtoul(out.c_str() + at + 7, nullptr, 10));
+    EXPECT_NE(cookie, "0");
+    std::string status;
+    EXPECT_EQ(control("--status", &status), 0);
+    EXPECT_EQ(status.find("inhibited by"), std::string::npos) << "the caller is gone, its inhibit too\n"
+                                                              << status;
+    EXPECT_TRUE(WaitActive(true)) << "the saver came not at its time-out\n" << Err();
+    std::vector<std::string> un = GetParam().uninhibit;
+    un.back() += cookie;
+    EXPECT_NE(tool(un, &out), 0) << "the cookie outlived its caller\n" << out;
+    EXPECT_NE(out.find("No inhibit has the cookie " + cookie), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, BusTool,
+    ::testing::Values(
+        ToolCase{"DbusSend",
+                 {"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.ScreenSaver",
+                  "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver.Inhibit", "string:shell",
+                  "string:a film"},
+                 {"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.ScreenSaver",
+                  "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver.UnInhibit", "uint32:"}},
+        ToolCase{"Gdbus",
+                 {"gdbus", "call", "--session", "--dest", "org.freedesktop.ScreenSaver", "--object-path",
+                  "/ScreenSaver", "--method", "org.freedesktop.ScreenSaver.Inhibit", "shell", "a film"},
+                 {"gdbus", "call", "--session", "--dest", "org.freedesktop.ScreenSaver", "--object-path",
+                  "/ScreenSaver", "--method", "org.freedesktop.ScreenSaver.UnInhibit", ""}}),
+    [](const ::testing::TestParamInfo<ToolCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

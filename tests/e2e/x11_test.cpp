@@ -23,6 +23,7 @@
 #include "../host/runner.h"
 #include "isolation.h"
 #include "pm/pm.h"
+#include "sessionbus.h"
 #include "xserver.h"
 
 using namespace hosttest;
@@ -81,6 +82,8 @@ protected:
             {"DISPLAY", x->display()},
             {"ZPM_MSGBOX", "stderr"},
             {"ZEPHOOK_SHM", HookSegment()},
+            // No session bus but the test's own.
+            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir.file("no-bus")},
         };
         for (auto& [k, v] : extra) env[k] = v;
         zeplo = std::make_unique<Zeplo>(args, env, dir.file("stderr.txt"));
@@ -268,6 +271,47 @@ TEST_F(X11Saver, ConfiguredProgramIsStartedAtActivation) {
     ASSERT_GE(MsUntil([&] { return Shown(); }, 15000), 0);
     Sleep(500);
     EXPECT_EQ(Count(ReadFile(marker), "\n"), 1);
+}
+
+// With a session bus of its own: what the X server alone sees.
+class X11BusSaver : public X11Saver {
+protected:
+    void SetUp() override {
+        X11Saver::SetUp();
+        if (IsSkipped()) return;
+        if (!e2e::Have("xset")) GTEST_SKIP() << "xset is not installed";
+        ASSERT_FALSE(bus.address.empty()) << "no dbus-daemon";
+    }
+    void StartOnBus(const std::vector<std::string>& args) {
+        Start(args, {{"DBUS_SESSION_BUS_ADDRESS", bus.address}});
+        ASSERT_TRUE(WaitFor([&] { return probe.active().has_value(); }, std::chrono::seconds(10))) << Err();
+    }
+    PrivateBus bus{dir.path()};
+    BusClient probe{bus.address};
+};
+
+TEST_F(X11BusSaver, ResetsOfTheServersIdleTimeCountAsInput) {
+    StartOnBus({"/N", "/T2"});
+    Nudge();
+    // What a video player does: three time-outs pass meanwhile.
+    auto t0 = Clock::now(), last = t0;
+    while (MsSince(t0) < 6000) {
+        ASSERT_EQ(x->Run({"xset", "s", "reset"}), 0);
+        last = Clock::now();
+        ASSERT_EQ(PointerLevel(), 0) << "shown " << MsSince(t0) << " ms into the resets\n" << Err();
+        Sleep(500);
+    }
+    EXPECT_TRUE(Hidden());
+    // They stop: the saver comes one time-out after the last.
+    ASSERT_GE(MsUntil([&] { return Shown(); }, 15000), 0) << Err();
+    long shownAfter = MsSince(last);
+    std::printf("shown %ld ms after the last reset\n", shownAfter);
+    EXPECT_GE(shownAfter, 1800) << "the last reset did not count";
+    // A reset while it shows hides it, as input would.
+    Sleep(300);
+    ASSERT_EQ(x->Run({"xset", "s", "reset"}), 0);
+    EXPECT_GE(MsUntil([&] { return Hidden() && PointerLevel() == 0; }, 5000), 0) << Err();
+    EXPECT_GE(MsUntil([&] { return Shown(); }, 15000), 0) << "and it comes back after the time-out";
 }
 
 }  // namespace

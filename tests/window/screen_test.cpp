@@ -91,6 +91,30 @@ TEST_F(WinScreenTest, SnapshotIsAPngOfTheScreen) {
     EXPECT_FALSE(ZpmTestSnapshot("/nonexistent-dir/x.png"));
 }
 
+// A snapshot is the picture presented to the display, and it first presents
+// what is still pending: here the lock is held throughout, so the presenter
+// thread cannot have shown the square before the snapshot asked.
+TEST_F(WinScreenTest, SnapshotPresentsWhatIsStillPending) {
+    PaintDesktop(CLR_CYAN, CLR_BROWN);
+    Shot();
+    ZpmTestHoldSystemLock();
+    ZpmTestPresented(nullptr);
+    const ULONG before = ZpmTestPresented(nullptr);
+    const RECTL square{W / 2 - 20, H / 2 - 20, W / 2 + 20, H / 2 + 20};
+    HPS hps = WinGetPS(HWND_DESKTOP);
+    WinFillRect(hps, &square, CLR_RED);
+    WinReleasePS(hps);
+    const Picture p = Shot();
+    RECTL box{};
+    const ULONG after = ZpmTestPresented(&box);
+    ZpmTestReleaseSystemLock();
+    EXPECT_EQ(after, before + 1);
+    EXPECT_TRUE(WinEqualRect(0, &box, &square))
+        << box.xLeft << "," << box.yBottom << "," << box.xRight << "," << box.yTop;
+    EXPECT_EQ(p.at(int(W / 2), int(H / 2)), 0xFF0000u);
+    EXPECT_EQ(p.at(int(W / 2 + 30), int(H / 2)), Checker(int(W / 2 + 30), int(H / 2)));
+}
+
 // A reader that waits for the file to be non-empty must never see half a
 // picture: the snapshot appears by rename, over a new inode, and leaves no
 // temporary behind; what is not a regular file is left alone.

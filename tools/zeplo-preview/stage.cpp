@@ -11,7 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "pm/testing_gpi.h"
+#include "pm/pels.h"
 
 namespace preview {
 

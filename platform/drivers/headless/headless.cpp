@@ -144,7 +144,8 @@ public:
         Note("capture " + std::to_string(r.x0) + "," + std::to_string(r.y0) + "," + std::to_string(r.x1) +
              "," + std::to_string(r.y1));
     }
-    void present(const Rect* rects, int n, const Surface&) override {
+    void present(const Rect* rects, int n, const Surface& screen) override {
+        Show(rects, n, screen);
         std::lock_guard<std::mutex> g(S().m);
         ++S().presents;
         for (int i = 0; i < n; ++i) S().presented = S().presented.unite(rects[i]);

@@ -37,7 +37,11 @@ bool PointerVisible();
 // Where the injected input leaves the pointer.
 void PointerPos(int32_t* x, int32_t* y);
 
-// Writes the framebuffer as an RGB PNG; false with a message on failure.
+// Copies the presented rectangles of the framebuffer into the picture the
+// driver shows.
+void Show(const Rect* rects, int n, const Surface& screen);
+// Writes that picture, once all damage so far is presented, as an RGB PNG;
+// false with a message on failure.
 bool Snapshot(const std::string& path);
 
 // Writes a snapshot to ZPM_SNAPSHOT_AT_EXIT when the process ends.  Called

@@ -1,5 +1,6 @@
 /* pm/testing.h — the test-only API: injected input, screen snapshots, the
- * beep log and the drawing journal.  Each part keeps its own header. */
+ * beep log and the drawing journal.  Each part keeps its own header; all of
+ * it is in libzeplo-pm-testing, which a test links beside libzeplo-pm. */
 #ifndef PM_TESTING_H
 #define PM_TESTING_H
 

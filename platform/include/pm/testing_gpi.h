@@ -1,5 +1,5 @@
-/* pm/testing_gpi.h — test-only access to drawing: the drawing journal, raw
- * pixel reads and PNG snapshots of a presentation space.
+/* pm/testing_gpi.h — test-only access to drawing: the drawing journal and
+ * the count of live drawing objects; pixel reads are in pm/pels.h.
  *
  * The journal records the Gpi and Win drawing calls made on presentation
  * spaces (every PS, or one) with their arguments, one entry per call, in the
@@ -14,6 +14,7 @@
 #ifndef PM_TESTING_GPI_H
 #define PM_TESTING_GPI_H
 
+#include "pm/pels.h"
 #include "pm/types.h"
 
 PM_EXTERN_C_BEGIN
@@ -37,14 +38,6 @@ PM_API BOOL ZpmJournalEntry(ULONG ulIndex, PZPMJOURNALENTRY pEntry);
  * NUL. */
 PM_API ULONG ZpmJournalText(PCH pchBuf, ULONG cbBuf);
 
-/* The 0xRRGGBB value of a pel of a PS's target, -1 outside it. */
-PM_API LONG ZpmQueryPelRGB(HPS hps, const POINTL *pptl);
-/* The 0xRRGGBB values of the PS rectangle (0, 0)-(cx, cy), rows top first, into
- * aulPels (cx * cy entries); pels outside the target read 0. */
-PM_API BOOL ZpmReadPels(HPS hps, LONG cx, LONG cy, PULONG aulPels);
-/* Writes what a PS shows (a memory PS's bitmap, a window's rectangle, the
- * desktop) as an RGB PNG file. */
-PM_API BOOL ZpmWritePng(HPS hps, PCSZ pszPath);
 /* How many bitmaps, memory presentation spaces and device contexts exist
  * now (any pointer may be NULL): what a test checks for leaks. */
 PM_API VOID ZpmTestGpiObjects(PULONG pcBitmaps, PULONG pcMemoryPS, PULONG pcDC);
