@@ -91,6 +91,9 @@ public:
     virtual bool usesSharedMemory() const { return false; }
     // Returns once the server has carried out every request the driver sent.
     virtual void sync() {}
+    // A copy of the platform's framebuffer (rows top first), to compare with
+    // what the display shows; false when it is not width x height.
+    virtual bool copyFramebuffer(uint32_t* /*px*/, int /*width*/, int /*height*/) { return false; }
 };
 
 // What a driver knows of a top-level window.

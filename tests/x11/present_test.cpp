@@ -67,7 +67,7 @@ protected:
             int w = 0, h = 0;
             std::vector<uint32_t> shown = peer_.screen(&w, &h);
             std::vector<uint32_t> fb(shown.size());
-            if (!ZpmTestCopyFramebuffer(fb.data(), w, h)) return false;
+            if (!zpm::x11test::CopyFramebuffer(zpm::x11test::PlatformDriver(), fb.data(), w, h)) return false;
             wrong = 0;
             for (size_t i = 0; i < fb.size(); ++i)
                 if ((shown[i] & 0xffffff) != (fb[i] & 0xffffff) && wrong++ == 0) {

@@ -7,6 +7,10 @@
 // shows its area of it.
 #include <X11/Xutil.h>
 
+#include <cstring>
+
+#include "core/lock.h"
+#include "core/screen.h"
 #include "drivers/x11/x11driver.h"
 
 namespace zpm::x11 {
@@ -57,6 +61,15 @@ void X11Driver::sendPresent() {
     }
     staged_.clear();
     if (put) image_.finish();
+}
+
+bool X11Driver::copyFramebuffer(uint32_t* px, int width, int height) {
+    SystemLock lk;
+    const Surface& fb = ScreenSurface();
+    if (fb.width() != width || fb.height() != height) return false;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(px + size_t(y) * size_t(width), fb.row(y), size_t(width) * 4);
+    return true;
 }
 
 void X11Driver::captureScreen(const Rect& rect, Surface& fb) {

@@ -85,6 +85,7 @@ public:
     unsigned long xWindowOf(HWND) override;
     bool usesSharedMemory() const override { return image_.sharedMemory(); }
     void sync() override;
+    bool copyFramebuffer(uint32_t* px, int width, int height) override;
 
 private:
     X11Driver() = default;

@@ -4,7 +4,6 @@
 // rest are virtual calls.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 
 #include "drivers/driver.h"
@@ -15,9 +14,6 @@ extern "C" {
 PM_API void* ZpmTestOpenX11Driver(void);
 // The platform's own driver, opened if need be.
 PM_API void* ZpmTestPlatformDriver(void);
-// Copies the platform's framebuffer (0x00RRGGBB, rows top first) when it is
-// width x height; 0 when it is not.
-PM_API int ZpmTestCopyFramebuffer(uint32_t* px, int width, int height);
 }
 
 namespace zpm::x11test {
@@ -42,5 +38,10 @@ inline bool UsesSharedMemory(Driver& d) { return d.testPort()->usesSharedMemory(
 // Returns once the server has carried out every request the driver sent,
 // so another client sees their effect.
 inline void Sync(Driver& d) { d.testPort()->sync(); }
+
+// The platform's framebuffer, 0x00RRGGBB rows top first, when it is w x h.
+inline bool CopyFramebuffer(Driver& d, uint32_t* px, int w, int h) {
+    return d.testPort()->copyFramebuffer(px, w, h);
+}
 
 }  // namespace zpm::x11test
