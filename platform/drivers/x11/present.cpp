@@ -20,9 +20,11 @@ void X11Driver::present(const Rect* rects, int n, const Surface& fb) {
     sendPresent();
 }
 
-// The image is only written here and only read by sendPresent, which waits
-// for the server to finish with shared memory before it returns, so the
-// presenter thread's stage/send rhythm never rewrites pixels being read.
+// Small rectangles go to Xlib's buffer straight from the framebuffer here,
+// under the lock (no round trip is needed for them); large ones are copied
+// into shared memory here and put by sendPresent, which waits for the
+// server to finish reading before it returns, so the presenter's
+// stage/send rhythm never rewrites pixels being read.
 void X11Driver::stagePresent(const Rect* rects, int n, const Surface& fb) {
     if (!rects || n <= 0) return;
     Session s(*this);
@@ -31,11 +33,17 @@ void X11Driver::stagePresent(const Rect* rects, int n, const Surface& fb) {
     for (int i = 0; i < n; ++i) {
         Rect r = rects[i].intersect(screen).intersect(fb.bounds());
         if (r.empty()) continue;
+        const bool shared = image_.viaShared(r);
         bool copied = false;
         for (auto& [hwnd, t] : tops_) {
             if (!t.shown || !t.xwin) continue;
             Rect part = r.intersect(t.rows);
             if (part.empty()) continue;
+            if (!shared) {
+                image_.putDirect(fb, t.xwin, gc_, part, part.x0 - t.rows.x0, part.y0 - t.rows.y0);
+                sentDirect_ = true;
+                continue;
+            }
             if (!copied) {
                 image_.copyIn(fb, r);
                 copied = true;
@@ -47,12 +55,12 @@ void X11Driver::stagePresent(const Rect* rects, int n, const Surface& fb) {
 
 void X11Driver::sendPresent() {
     Session s(*this);
-    if (!s.live() || staged_.empty()) {
+    if (!s.live()) {
         staged_.clear();
         return;
     }
     // A window hidden or destroyed since the copy gets nothing.
-    bool put = false;
+    bool put = sentDirect_;
     for (const Put& p : staged_) {
         const TopLevel* t = findByWindow(p.xwin);
         if (!t || !t->shown) continue;
@@ -60,6 +68,7 @@ void X11Driver::sendPresent() {
         put = true;
     }
     staged_.clear();
+    sentDirect_ = false;
     if (put) image_.finish();
 }
 

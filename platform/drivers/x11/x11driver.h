@@ -162,13 +162,15 @@ private:
     int xiOpcode_ = -1;
     bool xfixes_ = false;
     FrameImage image_;
-    // Copied into image_ by stagePresent, put by sendPresent.
+    // Copied into image_ by stagePresent, put by sendPresent; sentDirect_:
+    // stagePresent sent rectangles that still need a flush.
     struct Put {
         Window xwin;
         Rect src;
         int dx, dy;
     };
     std::vector<Put> staged_;
+    bool sentDirect_ = false;
 
     struct Atoms {
         Atom wmProtocols, wmDeleteWindow, netWmName, utf8String, motifHints, netWmWindowType, netWmTypeDialog,
