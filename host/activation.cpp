@@ -5,6 +5,8 @@
 // monitor.cpp and preview_ticker.cpp.
 #include "activation.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 #include "activation_engine.h"
@@ -16,10 +18,40 @@ constexpr USHORT kWatcherStack = 4096;
 constexpr USHORT kMonitorStack = 4096;
 constexpr USHORT kTickerStack = 2048;
 constexpr SHORT kFailNameSize = 50;
+// What the monitor sleeps on; cleared to wake it.
+constexpr char kMonitorSemName[] = "\\SEM\\ZEPLO\\MONITOR.SEM";
 
 activation::MonitorState& Monitor() {
     static activation::MonitorState state;
     return state;
+}
+
+activation::CornerWatch& Corners() {
+    static activation::CornerWatch watch;
+    return watch;
+}
+
+std::atomic<uint32_t> g_inputVerdicts{0};
+// Written before the worker threads start, read by every waker.
+HSYSSEM g_hsemMonitor = 0;
+
+// The host's own input hook, beside ZEPHOOK's: it notes where each input
+// message puts the pointer and wakes the monitor when that is into or out
+// of a corner.  It runs in the input thread; it never consumes a message.
+BOOL MonitorInputHook(HAB, PQMSG pqmsg, USHORT) {
+    if (pqmsg == nullptr) return FALSE;
+    switch (pqmsg->msg) {
+        case WM_MOUSEMOVE:
+        case WM_BUTTON1DOWN:
+        case WM_BUTTON2DOWN:
+        case WM_BUTTON3DOWN:
+        case WM_CHAR:
+            if (Corners().note(pqmsg->ptl)) WakeActivationMonitor();
+            break;
+        default:
+            break;
+    }
+    return FALSE;
 }
 
 LONG PointerLevel() { return WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL); }
@@ -84,6 +116,8 @@ const activation::MonitorHost& MonitorHostVariables() {
         .inhibited = &g_saverInhibited,
         .activateAsked = &g_activateAsked,
         .deactivateAsked = &g_deactivateAsked,
+        .inputVerdicts = &g_inputVerdicts,
+        .corners = &Corners(),
     };
     return host;
 }
@@ -101,8 +135,11 @@ void IdleWatcher(void) {
             },
         .waitSem = [sem](LONG ms) { return DosSemWait(sem, ms); },
         .sleep = [](ULONG ms) { DosSleep(ms); },
+        .nowMs = [] { return DosQueryMilliseconds(); },
     };
-    for (;;) IdleFlag = activation::WatchCycle(IdleLimit, io);
+    for (;;)
+        if (activation::PublishVerdict(activation::WatchCycle(IdleLimit, io), IdleFlag, g_inputVerdicts))
+            WakeActivationMonitor();
 }
 
 void ActivationMonitor(void) {
@@ -112,8 +149,18 @@ void ActivationMonitor(void) {
     const activation::MonitorIo& io = MonitorIoForPlatform();
     const activation::MonitorHost& host = MonitorHostVariables();
     for (;;) {
-        ULONG sleepMs = activation::MonitorPass(st, host, io);
-        if (sleepMs != 0) DosSleep(sleepMs);
+        // Set before the pass looks: a change while it runs ends the wait at once.
+        if (g_hsemMonitor) DosSemSet(g_hsemMonitor);
+        ULONG waitMs = activation::MonitorPass(st, host, io);
+        if (waitMs == 0) continue;
+        if (!g_hsemMonitor) {
+            // Nothing can wake it: look as often as the monitor always did.
+            DosSleep(std::min<ULONG>(waitMs, activation::kInactiveSleepMs));
+            continue;
+        }
+        DosSemWait(g_hsemMonitor, waitMs == activation::kUntilWoken
+                                      ? SEM_INDEFINITE_WAIT
+                                      : LONG(std::min<ULONG>(waitMs, 0x7FFFFFFF)));
     }
 }
 
@@ -129,6 +176,8 @@ void CreatePreviewTicker(void) {
 }
 
 void StartWorkers(void) {
+    if (DosCreateSem(CSEM_PRIVATE, &g_hsemMonitor, kMonitorSemName) != NO_ERROR) g_hsemMonitor = 0;
+    WinSetHook(g_hab, NULLHANDLE, HK_INPUT, reinterpret_cast<PFN>(&MonitorInputHook), NULLHANDLE);
     DosCreateThread(IdleWatcher, &g_tidIdleWatcher, kWatcherStack);
     DosCreateThread(ActivationMonitor, &g_tidMonitor, kMonitorStack);
     DosSetPrty(PRTYS_THREAD, PRTYC_IDLETIME, 10, g_tidMonitor);
@@ -146,7 +195,21 @@ void SuspendMonitor(void) { DosSuspendThread(g_tidMonitor); }
 
 void ResumeMonitor(void) {
     Monitor().restart.store(true);
+    WakeActivationMonitor();  // it may have been waiting for a change
     DosResumeThread(g_tidMonitor);
+}
+
+void WakeActivationMonitor(void) {
+    if (g_hsemMonitor) DosSemClear(g_hsemMonitor);
+}
+
+void SaverRectChanged(void) {
+    // A new screen size moves the pointer without input: the display may
+    // have kept it on the screen, and platform y counts from the bottom.
+    POINTL pt{};
+    if (WinQueryPointerPos(HWND_DESKTOP, &pt)) Corners().note(pt);
+    Monitor().rectChanged.store(true);
+    WakeActivationMonitor();
 }
 
 void HideSaver(void) {
@@ -159,7 +222,9 @@ void HideSaver(void) {
 
 void RestorePointer(void) { activation::RestorePointerWith(PointerLevel, ShowPointer); }
 
-void DrawFrameServed(void) { Monitor().requestPending.store(false); }
+void DrawFrameServed(void) {
+    if (activation::TakeServed(Monitor())) WakeActivationMonitor();
+}
 
 unsigned FramesPerSecond(void) {
     static const unsigned fps =

@@ -22,7 +22,8 @@
 #include "modules/zeplomod.h"
 
 // Saver window rectangle in screen coordinates (right and top exclusive),
-// computed by the monitor on its first pass from WinQueryWindowPos.
+// computed by the monitor on its first pass from WinQueryWindowPos, and
+// again after SaverRectChanged().
 extern RECTL SaverRect;
 
 // 1 when (x, y) is the single corner pixel of SaverRect named by `corner`
@@ -52,6 +53,16 @@ void StartWorkers(void);
 void SuspendWorkers(void);
 void SuspendMonitor(void);
 void ResumeMonitor(void);
+
+// The monitor sleeps until something it acts on changes.  Call this after
+// changing what it reads from outside: g_activateAsked, g_deactivateAsked,
+// g_saverInhibited (desktopbus.h).  Input, IdleFlag and served requests wake
+// it by themselves.  Safe from any thread, at any time.
+void WakeActivationMonitor(void);
+
+// The saver window has a new position or size: the monitor computes
+// SaverRect (and so the corners) again on its next pass, now.
+void SaverRectChanged(void);
 
 // If the saver window is visible: hide it and restore the pointer.
 void HideSaver(void);

@@ -3,9 +3,13 @@
 // semaphore, the pointer, the saver window, the clock) reached through small
 // tables of functions.  activation.cpp binds them to the platform and to the
 // host's variables; the tests bind them to recordings.
+//
+// Neither thread polls: the watcher waits once for the time-out (or input),
+// the monitor until something it acts on can have changed (see MonitorPass).
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 
 #include "pm/pm.h"
@@ -16,28 +20,67 @@ namespace activation {
 // ---- Idle watcher ------------------------------------------------------------
 
 inline constexpr LONG kTickMs = 40;  // one tick: /T keeps its meaning in seconds
+// The longest single wait: a changed IdleLimit is taken within this.
+inline constexpr LONG kLimitRecheckMs = 2000;
 
 struct WatcherIo {
     std::function<void()> setSem;
     std::function<USHORT(LONG timeoutMs)> waitSem;
     std::function<void(ULONG ms)> sleep;  // fills a tick when a wait fails at once
+    std::function<ULONG()> nowMs;
 };
 
-// One cycle: reset the count, set the semaphore, wait tick by tick until
-// input or until the limit passes.  Returns the new IdleFlag.
-BYTE WatchCycle(const Shared<ULONG>& idleLimit, const WatcherIo& io);
+struct WatchVerdict {
+    BYTE idle;     // the new IdleFlag
+    bool byInput;  // the cycle ended because the semaphore was cleared
+};
+
+// One cycle: set the semaphore and wait for input until IdleLimit + 1 ticks
+// have passed.  The count of ticks is the time waited in whole ticks, so the
+// verdict and its moment are those of waiting tick by tick: 1 after
+// IdleLimit + 1 ticks, or on input once IdleLimit ticks have passed.
+WatchVerdict WatchCycle(const Shared<ULONG>& idleLimit, const WatcherIo& io);
+
+// Stores a cycle's verdict in IdleFlag and counts the cycles that input ended
+// with "not idle" (the monitor compares counts, so it cannot miss one by
+// looking too late).  True when the monitor must look: the flag changed.
+bool PublishVerdict(const WatchVerdict& v, Shared<BYTE>& idleFlag, std::atomic<uint32_t>& inputVerdicts);
 
 // ---- Activation monitor ------------------------------------------------------
 
 inline constexpr ULONG kInactiveSleepMs = 30;
-inline constexpr ULONG kActiveSliceMs = 10;    // longest sleep while active: input is seen promptly
-inline constexpr ULONG kServedPollMs = 2;      // sleep while the last request is being drawn
-inline constexpr ULONG kLostRequestMs = 1000;  // a request unserved this long is posted again
+inline constexpr ULONG kUntilWoken = 0xFFFFFFFFu;  // a pass's answer: nothing due, wait for a change
+inline constexpr ULONG kQueueFullRetryMs = 2;      // a post the full queue refused is tried again
+inline constexpr ULONG kLostRequestMs = 1000;      // a request unserved this long is posted again
 inline constexpr unsigned kMaxFramesPerSecond = 1000;
+
+// Where input last put the pointer, for the monitor's corner tests, and the
+// two corner pixels it watches.  The input hook notes every input message
+// here (no round trip, no wake-up) and wakes the monitor only when the
+// pointer enters or leaves one of those pixels.  A warp by another program
+// is no input: it reaches the monitor with the next input message.
+class CornerWatch {
+public:
+    // From the input hook.  True when the monitor must look.
+    bool note(POINTL pt);
+    // The position of the last input message; false before the first.
+    bool position(POINTL* pt) const;
+    // Before the first input message: the display's answer stands in for it.
+    void seed(POINTL pt);
+    // From the monitor: the pixels of its two corners (none: code not 0-3).
+    void watch(const RECTL& rect, BYTE activateCorner, BYTE neverCorner);
+
+private:
+    static constexpr uint64_t kNone = ~uint64_t{0};
+    static uint64_t Pack(POINTL pt);
+    int cornerOf(uint64_t packed) const;
+    std::atomic<uint64_t> pos_{kNone};
+    std::atomic<uint64_t> activate_{kNone}, never_{kNone};
+};
 
 struct MonitorIo {
     std::function<BOOL(SWP*)> queryWindowPos;
-    std::function<void(POINTL*)> queryPointer;
+    std::function<void(POINTL*)> queryPointer;  // exact: a round trip to the display
     std::function<BOOL()> isVisible;
     std::function<void()> show;
     std::function<void()> hide;
@@ -65,10 +108,14 @@ struct MonitorHost {
     // An asked-for activation or deactivation, taken by the next pass.
     std::atomic<bool>* activateAsked = nullptr;
     std::atomic<bool>* deactivateAsked = nullptr;
+    // Cycles the watcher ended with input (PublishVerdict).
+    const std::atomic<uint32_t>* inputVerdicts = nullptr;
+    // Positions from input; without it every pass queries the pointer.
+    CornerWatch* corners = nullptr;
 };
 
 struct MonitorState {
-    bool rectPending = true;
+    std::atomic<bool> rectPending{true};  // the saver window moved or changed size
     bool firstActivation = true;
     bool programStarted = false;
     bool firstFrameOwed = false;   // shown, and no first-frame request served yet
@@ -82,12 +129,24 @@ struct MonitorState {
     unsigned framesPerSecond = 0;
     ULONG paceBaseMs = 0;
     uint64_t paceFrames = 0;
+    uint32_t seenInputVerdicts = 0;
+    bool exactPending = true;  // query the pointer on the next pass
     std::atomic<bool> requestPending{false};
-    std::atomic<bool> restart{false};  // set while suspended: the next pass starts afresh
+    // Set by the pass that waits for the request in flight: serving it wakes the monitor.
+    std::atomic<bool> servedWakes{false};
+    std::atomic<bool> restart{false};      // set while suspended: the next pass starts afresh
+    std::atomic<bool> rectChanged{false};  // the saver window moved: compute SaverRect again
 };
 
-// One pass; returns how long to sleep before the next (0 = none).
+// One pass; returns how long to wait before the next: 0 = none, a time-out,
+// or kUntilWoken.  The caller waits that long or until woken, and wakes it
+// for what a pass acts on: CornerWatch::note, PublishVerdict, a served
+// request while servedWakes is set (TakeServed), the asked-for requests and
+// the inhibit, rectChanged, a restart.
 ULONG MonitorPass(MonitorState& st, const MonitorHost& host, const MonitorIo& io);
+
+// The main thread served the request in flight; true when the monitor must be woken.
+bool TakeServed(MonitorState& st);
 
 // Hide the window if visible and restore the pointer; true when it was visible.
 bool Deactivate(MonitorState& st, const MonitorIo& io);

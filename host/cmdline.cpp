@@ -187,7 +187,7 @@ std::string UsageText() {
            "Environment:\n"
            "  DISPLAY       the X display to cover\n"
            "  ZPM_DRIVER    x11 (default) or headless\n"
-           "  ZPM_SCREEN    headless screen size, WxH (default 1024x768)\n"
+           "  ZPM_SCREEN    headless screen size and dpi, WxH or WxH@DPI (default 1024x768@96)\n"
            "  ZPM_INPUT     headless: a script or FIFO of input commands\n"
            "  ZPM_MSGBOX    stderr: message boxes go to stderr only\n"
            "  ZPM_DRIVES    drive letters, e.g. C=/,D=/home/me\n"

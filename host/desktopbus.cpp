@@ -32,6 +32,7 @@
 #include <string>
 #include <thread>
 
+#include "activation.h"
 #include "hoststate.h"
 
 std::atomic<bool> g_saverInhibited{false};
@@ -351,7 +352,10 @@ void Service::whileHidden(ULONG now) {
 }
 
 // The monitor reads these on its next pass.
-void Service::publish() { g_saverInhibited = !inhibitors_.empty() || holding_; }
+void Service::publish() {
+    g_saverInhibited = !inhibitors_.empty() || holding_;
+    WakeActivationMonitor();
+}
 
 void Service::emitActiveChanged(bool active) {
     for (const char* path : kPaths)
@@ -362,6 +366,7 @@ void Service::userActivity() {
     g_activateAsked = false;
     g_deactivateAsked = true;
     if (g_hsemInput) DosSemClear(g_hsemInput);  // as the hook does on input
+    WakeActivationMonitor();
 }
 
 void Service::dropInhibitor(uint32_t cookie) {
@@ -425,10 +430,12 @@ int Service::SetActive(sd_bus_message* m, void* self, sd_bus_error*) {
     int on = 0;
     int r = sd_bus_message_read(m, "b", &on);
     if (r < 0) return r;
-    if (on)
+    if (on) {
         g_activateAsked = true;
-    else
+        WakeActivationMonitor();
+    } else {
         s->userActivity();
+    }
     return sd_bus_reply_method_return(m, "b", 1);
 }
 

@@ -1,28 +1,48 @@
 // idlewatch.cpp — one cycle of the idle watcher.  The hook clears the input
-// semaphore on every input event; the watcher sets it and waits on it one
-// tick at a time.  The cycle ends at input or once the count of time-outs
-// has passed IdleLimit, and its verdict becomes IdleFlag.
+// semaphore on every input event; the watcher sets it and waits on it until
+// the time-out's deadline, IdleLimit + 1 ticks away.  The ticks that passed
+// are counted from the clock, so input decides as it would waiting tick by
+// tick, and the cycle's verdict becomes IdleFlag.
+#include <algorithm>
+
 #include "activation_engine.h"
 
 namespace activation {
 
-BYTE WatchCycle(const Shared<ULONG>& idleLimit, const WatcherIo& io) {
-    ULONG count = 0;
+WatchVerdict WatchCycle(const Shared<ULONG>& idleLimit, const WatcherIo& io) {
     io.setSem();
+    uint64_t idleMs = 0;  // waited without input; a failed wait adds nothing
+    ULONG last = io.nowMs();
     for (;;) {
-        USHORT rc = io.waitSem(kTickMs);
-        if (rc == NO_ERROR) break;
-        // A wait that fails (semaphore gone) proves no idle time: the input
-        // could not have cleared it.  It takes a tick so the watcher does not
-        // spin, and counts nothing, so the saver never shows on it.
+        // Read on every wake: a new limit counts from the cycle's start.
+        const uint64_t limit = idleLimit;
+        const uint64_t deadline = (limit + 1) * kTickMs;
+        if (idleMs >= deadline) return {1, false};
+        const uint64_t wait = std::min<uint64_t>(deadline - idleMs, kLimitRecheckMs);
+        USHORT rc = io.waitSem(LONG(wait));
+        ULONG now = io.nowMs();
+        if (rc == NO_ERROR) {
+            idleMs += now - last;
+            return {BYTE(idleMs / kTickMs >= uint64_t(idleLimit) ? 1 : 0), true};
+        }
         if (rc != ERROR_SEM_TIMEOUT) {
+            // The semaphore is gone: input could not have cleared it, so
+            // this is no idle time.  A tick's sleep keeps the watcher from
+            // spinning.
             io.sleep(kTickMs);
+            last = io.nowMs();
             continue;
         }
-        ULONG kept = count++;
-        if (kept >= idleLimit) break;
+        // A time-out of the whole rest is the deadline, whatever the
+        // millisecond clock's rounding says.
+        idleMs = std::max(idleMs + (now - last), wait == deadline - idleMs ? deadline : 0);
+        last = now;
     }
-    return count >= idleLimit ? 1 : 0;
+}
+
+bool PublishVerdict(const WatchVerdict& v, Shared<BYTE>& idleFlag, std::atomic<uint32_t>& inputVerdicts) {
+    if (v.byInput && v.idle == 0) inputVerdicts.fetch_add(1);
+    return idleFlag.exchange(v.idle) != v.idle;
 }
 
 }  // namespace activation

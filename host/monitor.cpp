@@ -1,9 +1,12 @@
 // monitor.cpp — one pass of the activation monitor.  Each pass looks at the
-// pointer and IdleFlag and either keeps the saver hidden (and sleeps 30 ms) or
-// keeps it shown: program start when due, show/hide pointer/raise/blank on
-// the way in, then one draw request at a time, paced by the frame interval.
-// While active it never sleeps longer than a short slice, so input hides the
-// saver promptly whatever the pace.
+// pointer and IdleFlag and either keeps the saver hidden or keeps it shown:
+// program start when due, show/hide pointer/raise/blank on the way in, then
+// one draw request at a time, paced by the frame interval.  A pass says how
+// long nothing it acts on can change: while hidden, until woken (input into
+// or out of a corner, a new IdleFlag, a request); while shown, until the
+// next request is due or the one in flight is served.  The pointer comes
+// from input (CornerWatch); it is queried from the display only on the
+// first pass and before the saver shows, so a warp never shows it wrongly.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -51,19 +54,30 @@ void ShowSaver(MonitorState& st, const MonitorHost& host, const MonitorIo& io) {
     if (!(*host.drawFlags & DF_RANDOM) && !(*host.hostOptions & HO_NOCLEAR)) io.blank(*host.saverRect);
 }
 
+bool Paced(const MonitorState& st) { return st.frameIntervalMs != 0; }
+
+// With a request in flight: wait until the next one is due, then until it
+// is served (serving wakes the monitor from then on) or counts as lost.
+ULONG WaitForServed(MonitorState& st, ULONG now) {
+    if (st.posted && Paced(st) && static_cast<LONG>(st.nextDueMs - now) > 0) return st.nextDueMs - now;
+    st.servedWakes.store(true);
+    if (!st.requestPending.load()) return 0;  // served meanwhile
+    return kLostRequestMs - std::min(now - st.postedAtMs, kLostRequestMs);
+}
+
 // Posts the next draw request when the last one was served and the pace
 // allows; otherwise says how long to wait.
 ULONG PostWhenDue(MonitorState& st, const MonitorHost& host, const MonitorIo& io) {
     ULONG now = io.nowMs();
     if (st.requestPending.load()) {
-        if (!Elapsed(now, st.postedAtMs, kLostRequestMs)) return kServedPollMs;
+        if (!Elapsed(now, st.postedAtMs, kLostRequestMs)) return WaitForServed(st, now);
         // Never served (lost with a window or a queue): post it again.
     } else if (st.inFlightIsFirst) {
         st.firstFrameOwed = false;
         st.inFlightIsFirst = false;
     }
-    if (st.posted && st.frameIntervalMs != 0 && static_cast<LONG>(now - st.nextDueMs) < 0)
-        return std::min<ULONG>(st.nextDueMs - now, kActiveSliceMs);
+    st.servedWakes.store(false);
+    if (st.posted && Paced(st) && static_cast<LONG>(now - st.nextDueMs) < 0) return st.nextDueMs - now;
 
     USHORT first = st.firstFrameOwed ? DF_FIRSTFRAME : 0;
     if (!first) *host.drawFlags = *host.drawFlags & ~DF_FIRSTFRAME;
@@ -71,7 +85,7 @@ ULONG PostWhenDue(MonitorState& st, const MonitorHost& host, const MonitorIo& io
     if (!io.postDraw(first)) {
         // A full queue: try again shortly.
         st.requestPending.store(false);
-        return kServedPollMs;
+        return kQueueFullRetryMs;
     }
     st.inFlightIsFirst = first != 0;
     // Keep the rhythm when slightly late, restart it when far behind.
@@ -92,8 +106,29 @@ ULONG PostWhenDue(MonitorState& st, const MonitorHost& host, const MonitorIo& io
     }
     st.posted = true;
     st.postedAtMs = now;
-    // Unpaced: the next pass at once.  Paced: the request is drawn meanwhile.
-    return std::min<ULONG>(st.frameIntervalMs, kActiveSliceMs);
+    return WaitForServed(st, now);
+}
+
+struct Pointer {
+    bool inActivate = false;
+    bool inNever = false;
+};
+
+Pointer LookAt(const MonitorHost& host, const POINTL& pt) {
+    return {CornerTestIn(*host.saverRect, *host.activateCorner, pt.x, pt.y) != 0,
+            CornerTestIn(*host.saverRect, *host.neverCorner, pt.x, pt.y) != 0};
+}
+
+// The pointer as the last input left it, or as the display says.
+Pointer PointerNow(MonitorState& st, const MonitorHost& host, const MonitorIo& io, bool exact) {
+    POINTL pt{};
+    const bool fromInput = host.corners != nullptr && host.corners->position(&pt);
+    if (exact || st.exactPending || !fromInput) {
+        io.queryPointer(&pt);
+        if (host.corners) host.corners->seed(pt);
+    }
+    st.exactPending = false;
+    return LookAt(host, pt);
 }
 
 }  // namespace
@@ -124,34 +159,57 @@ ULONG MonitorPass(MonitorState& st, const MonitorHost& host, const MonitorIo& io
         st.firstFrameOwed = false;
         st.inFlightIsFirst = false;
         st.requestPending.store(false);
+        st.exactPending = true;
     }
+    if (st.rectChanged.exchange(false)) st.rectPending = true;
     if (st.rectPending) RefreshRect(st, host, io);
+    // Corners are set while the monitor is suspended; publish them each pass.
+    if (host.corners) host.corners->watch(*host.saverRect, *host.activateCorner, *host.neverCorner);
 
-    POINTL pt{};
-    io.queryPointer(&pt);
-    bool inActivate = CornerTestIn(*host.saverRect, *host.activateCorner, pt.x, pt.y);
-    bool inNever = CornerTestIn(*host.saverRect, *host.neverCorner, pt.x, pt.y);
+    Pointer ptr = PointerNow(st, host, io, false);
 
     // Asked to deactivate: as input, but not lost when the watcher's cycle
     // ends at that moment with its verdict still idle.
     if (host.deactivateAsked && host.deactivateAsked->exchange(false)) *host.idleFlag = 0;
-    if (host.activateAsked && host.activateAsked->exchange(false)) {
-        *host.idleFlag = 1;
-        inActivate = true;  // like the activate-now corner, for this pass
+    bool asked = host.activateAsked && host.activateAsked->exchange(false);
+    if (asked) *host.idleFlag = 1;
+    const bool visible = io.isVisible();
+    // Input the watcher saw since the last pass ends an activation even if
+    // the flag is back at 1 by now: a starved monitor must not miss it.
+    bool inputSince = false;
+    if (host.inputVerdicts) {
+        const uint32_t n = host.inputVerdicts->load();
+        inputSince = n != st.seenInputVerdicts;
+        st.seenInputVerdicts = n;
     }
+    const bool flag = *host.idleFlag != 0;
     // An inhibit holds back activation by time-out only; a saver that shows stays.
-    bool idle = *host.idleFlag != 0 && !(host.inhibited && host.inhibited->load() && !io.isVisible());
+    auto idle = [&] {
+        return flag && !(inputSince && visible) && !(host.inhibited && host.inhibited->load() && !visible);
+    };
+    // Like the activate-now corner, for this pass.
+    auto activating = [&] { return !ptr.inNever && (idle() || ptr.inActivate || asked); };
+    // About to show: the display's own word on the corners, in case the pointer was warped.
+    if (!visible && activating()) ptr = PointerNow(st, host, io, true);
 
-    if (inNever || (!idle && !inActivate)) {
+    if (!activating()) {
         Deactivate(st, io);
-        return kInactiveSleepMs;
+        // Input since an activation whose flag is already back: show again
+        // after the usual pause.
+        return inputSince && visible && flag && !ptr.inNever ? kInactiveSleepMs : kUntilWoken;
     }
+    const bool inActivate = ptr.inActivate || asked;
 
     StartProgramIfDue(st, host, io);
     st.firstActivation = false;
     if (inActivate) *host.idleFlag = 1;
-    if (!io.isVisible()) ShowSaver(st, host, io);
+    if (!visible) ShowSaver(st, host, io);
     return PostWhenDue(st, host, io);
+}
+
+bool TakeServed(MonitorState& st) {
+    st.requestPending.store(false);
+    return st.servedWakes.exchange(false);
 }
 
 unsigned ParseFramesPerSecond(const char* text, unsigned defaultFps) {

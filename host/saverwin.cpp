@@ -5,10 +5,12 @@
 // served only while a module is bound and initialised and the program is not
 // stopping: a request still queued when the module is swapped or when the
 // program ends is dropped instead of calling into a freed module or raising
-// a second error box.
+// a second error box.  When the screen changes size the window follows it
+// (WM_SYSVALUECHANGED).
 #include "saverwin.h"
 
 #include <atomic>
+#include <utility>
 
 #include "activation.h"
 #include "dialogs.h"
@@ -33,10 +35,11 @@ constexpr FatalStatus kFatalStatuses[] = {
     {DS_NOBITMAPHPS, "Can't create bitmap HPS", 3},
 };
 
-// With every module removed the saver still saves the screen: it blanks
-// it once, whatever the options say about clearing, and draws nothing.
-void BlankWithoutModule(MPARAM mp1) {
-    if (ModuleCount != 0 || !(DrawRequestFlags(mp1) & DF_FIRSTFRAME)) return;
+// Set when the screen changed size while the saver showed: the next frame
+// starts the picture afresh for the new size.  Main thread only.
+bool g_restartPicture = false;
+
+void BlankClient() {
     RECTL rect;
     WinQueryWindowRect(g_hwndSaverClient, &rect);
     HPS hps = WinGetPS(g_hwndSaverClient);
@@ -44,7 +47,28 @@ void BlankWithoutModule(MPARAM mp1) {
     WinReleasePS(hps);
 }
 
+// With every module removed the saver still saves the screen: it blanks
+// it once, whatever the options say about clearing, and draws nothing.
+void BlankWithoutModule(MPARAM mp1) {
+    if (ModuleCount != 0 || !(DrawRequestFlags(mp1) & DF_FIRSTFRAME)) return;
+    BlankClient();
+}
+
+// The screen changed size: the window covers it again and the corners
+// follow (the monitor takes the new rectangle).
+void FollowScreen() {
+    SWP desktop{};
+    WinQueryWindowPos(HWND_DESKTOP, &desktop);
+    WinSetWindowPos(g_hwndSaver, 0, desktop.x, desktop.y, desktop.cx, desktop.cy, SWP_SIZE | SWP_MOVE);
+    SaverRectChanged();
+    if (WinIsWindowVisible(g_hwndSaver)) g_restartPicture = true;
+}
+
 void DrawOneFrame(HWND hwndClient, MPARAM mp1) {
+    if (std::exchange(g_restartPicture, false)) {
+        mp1 = MPFROMSHORT(DF_FIRSTFRAME);
+        if (ModuleCount != 0 && !(DrawFlags & DF_RANDOM) && !(HostOptions & HO_NOCLEAR)) BlankClient();
+    }
     if (!g_moduleReady || g_stopping) {
         if (!g_stopping) BlankWithoutModule(mp1);
         DrawFrameServed();
@@ -125,6 +149,9 @@ MRESULT EXPENTRY SaverWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case UM_DRAWFRAME:
             DrawOneFrame(hwnd, mp1);
+            return MRFROMSHORT(0);
+        case WM_SYSVALUECHANGED:
+            FollowScreen();
             return MRFROMSHORT(0);
         case WM_CLOSE:
             g_stopping = true;

@@ -21,6 +21,7 @@ public:
         std::atomic_ref<T>(v_).store(v);
         return *this;
     }
+    T exchange(T v) { return std::atomic_ref<T>(v_).exchange(v); }
     // The byte itself, for a module's draw call that reads and writes it.
     T* raw() { return &v_; }
 

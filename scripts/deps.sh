@@ -7,7 +7,7 @@ set -euo pipefail
 
 RUN_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  libx11-dev libxi-dev libxfixes-dev libxext-dev libxss-dev libsystemd-dev dbus-daemon dbus-bin libglib2.0-bin
+  libx11-dev libxi-dev libxfixes-dev libxext-dev libxrandr-dev libxss-dev libsystemd-dev dbus-daemon dbus-bin libglib2.0-bin
   libpng-dev libgif-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
 )
 TEST_PACKAGES=(

@@ -49,6 +49,17 @@ Surface& ScreenSurface() {
     return s.surface;
 }
 
+void ResizeScreen(int32_t width, int32_t height) {
+    ScreenState& s = State();
+    ScreenSurface().resizeKeeping(width, height);
+    // Weights stay: a clipped piece changed at most what it had.
+    for (DamagePiece& p : s.damage) {
+        p.r = p.r.intersect(s.surface.bounds());
+        p.weight = std::min(p.weight, Area(p.r));
+    }
+    std::erase_if(s.damage, [](const DamagePiece& p) { return p.r.empty(); });
+}
+
 void AddDamage(const Rect& r) { AddDamage(r, Area(r)); }
 
 void AddDamage(const Rect& r, int64_t changed) {

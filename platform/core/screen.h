@@ -17,6 +17,10 @@ namespace zpm {
 // SystemLock held.
 Surface& ScreenSurface();
 
+// The display's screen changed size: the framebuffer follows, keeping what
+// both sizes share, and damage outside it is dropped.  Call with the lock held.
+void ResizeScreen(int32_t width, int32_t height);
+
 // Marks a framebuffer rectangle (rows) as changed.  Call with the lock held.
 void AddDamage(const Rect& r);
 // The same, when only `changed` of its pixels changed (a piece of a line):

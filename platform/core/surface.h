@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace zpm {
@@ -36,6 +37,14 @@ public:
         width_ = std::max<int32_t>(w, 0);
         height_ = std::max<int32_t>(h, 0);
         pixels_.assign(size_t(width_) * size_t(height_), fill);
+    }
+    // A new size that keeps the pixels both sizes share, rows from the top
+    // (a display keeps its picture anchored at the top left).
+    void resizeKeeping(int32_t w, int32_t h, uint32_t fill = 0) {
+        Surface next(w, h, fill);
+        Rect both = bounds().intersect(next.bounds());
+        for (int32_t y = both.y0; y < both.y1; ++y) std::copy(row(y), row(y) + both.x1, next.row(y));
+        *this = std::move(next);
     }
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }

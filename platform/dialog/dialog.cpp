@@ -3,11 +3,12 @@
 //
 // Placement: the template's position is taken from the owner's lower-left
 // corner (from the parent's when there is no owner); a template at 0, 0
-// has no position of its own and is centred over its owner, or the screen.
-// Either way the dialog is kept on the screen.
+// has no position of its own and is centred over its owner, or the monitor
+// that holds the pointer.  Either way the dialog is kept on the screen.
 #include "dialog/dialog.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "dialog/ctlstate.h"
 #include "dialog/dlgnav.h"
 #include "dialog/dlgunits.h"
+#include "drivers/driver.h"
 #include "pm/testing_dialog.h"
 
 namespace zpm {
@@ -45,7 +47,38 @@ ScreenBox WindowBox(HWND hwnd) {
     return {p.x, p.y, swp.cx, swp.cy};
 }
 
-// Where the dialog goes, in the parent's coordinates.
+bool CoversScreen(const ScreenBox& b, LONG sw, LONG sh) {
+    return b.x <= 0 && b.y <= 0 && b.x + b.cx >= sw && b.y + b.cy >= sh;
+}
+
+// The monitor that holds the pointer, within the screen: the smallest of
+// those that do (a monitor may be split into smaller ones), else the
+// nearest.
+ScreenBox PointerMonitor(LONG sw, LONG sh) {
+    POINTL pt{sw / 2, sh / 2};
+    WinQueryPointerPos(HWND_DESKTOP, &pt);
+    ScreenBox best{0, 0, sw, sh};
+    int64_t bestDistance = INT64_MAX, bestArea = INT64_MAX;
+    for (const RECTL& m : TheDriver().monitors()) {
+        LONG l = std::max<LONG>(m.xLeft, 0), b = std::max<LONG>(m.yBottom, 0);
+        LONG r = std::min<LONG>(m.xRight, sw), t = std::min<LONG>(m.yTop, sh);
+        if (r <= l || t <= b) continue;
+        int64_t dx = pt.x < l ? l - pt.x : pt.x >= r ? pt.x - r + 1 : 0;
+        int64_t dy = pt.y < b ? b - pt.y : pt.y >= t ? pt.y - t + 1 : 0;
+        int64_t distance = dx * dx + dy * dy, area = int64_t(r - l) * (t - b);
+        if (distance < bestDistance || (distance == bestDistance && area < bestArea)) {
+            bestDistance = distance;
+            bestArea = area;
+            best = {l, b, r - l, t - b};
+        }
+    }
+    return best;
+}
+
+// Where the dialog goes, in the parent's coordinates.  One centred on the
+// whole screen (no owner, a hidden one, or one as large as the screen) is
+// centred on the monitor with the pointer instead, and kept on it: across
+// two monitors it would be split by their seam.
 POINTL Place(HWND parent, HWND owner, const DLGTEMPLATE& t, const PixelBox& box) {
     LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     ScreenBox ref{0, 0, sw, sh};
@@ -53,16 +86,18 @@ POINTL Place(HWND parent, HWND owner, const DLGTEMPLATE& t, const PixelBox& box)
         ref = WindowBox(owner);
     else if (parent != HWND_DESKTOP)
         ref = WindowBox(parent);
+    ScreenBox keep{0, 0, sw, sh};
     POINTL p;
     if (t.x == 0 && t.y == 0) {
         if (!owner || !WinIsWindowVisible(owner)) ref = {0, 0, sw, sh};
+        if (parent == HWND_DESKTOP && CoversScreen(ref, sw, sh)) ref = keep = PointerMonitor(sw, sh);
         p = {ref.x + (ref.cx - box.cx) / 2, ref.y + (ref.cy - box.cy) / 2};
     } else {
         p = {ref.x + box.x, ref.y + box.y};
     }
     if (parent == HWND_DESKTOP) {
-        p.x = std::clamp<LONG>(p.x, 0, std::max<LONG>(0, sw - box.cx));
-        p.y = std::clamp<LONG>(p.y, 0, std::max<LONG>(0, sh - box.cy));
+        p.x = std::clamp<LONG>(p.x, keep.x, keep.x + std::max<LONG>(0, keep.cx - box.cx));
+        p.y = std::clamp<LONG>(p.y, keep.y, keep.y + std::max<LONG>(0, keep.cy - box.cy));
     } else {
         WinMapWindowPoints(HWND_DESKTOP, parent, &p, 1);
     }

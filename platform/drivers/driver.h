@@ -37,6 +37,10 @@ struct InputEvent {
         // The display lost what it showed in `area`: the platform makes it
         // damage (under its own lock), so it is presented again.
         Exposed,
+        // The screen is now area.width() × area.height() (x11: XRandR).  The
+        // platform resizes the framebuffer and the desktop under its own lock
+        // and tells the windows.
+        ScreenChanged,
     };
     Kind kind = Kind::Motion;
     // Where the event goes: to the input hooks (input of the whole display),
@@ -76,6 +80,11 @@ public:
     virtual bool snapshot(const std::string& /*path*/) { return false; }
     virtual std::vector<std::pair<unsigned, unsigned>> beeps() { return {}; }  // hz, ms
     virtual bool pointerVisible() { return true; }
+    // Headless: the screen becomes w×h with these monitors (empty = one
+    // covering it), reported as a ScreenChanged event like a real display's.
+    virtual bool setScreen(int32_t /*w*/, int32_t /*h*/, const std::vector<RECTL>& /*monitors*/) {
+        return false;
+    }
     // What the driver was told of top-level windows since the last call.
     virtual std::vector<std::string> takeShellLog() { return {}; }
     // Presentations so far; *box gets the union presented since the last call.
@@ -111,9 +120,15 @@ public:
     virtual ~Driver() = default;
     virtual const char* name() const = 0;
 
-    // Screen size in pixels; fixed for the life of the driver.
+    // Screen size in pixels.  It changes only with a ScreenChanged event,
+    // which the driver queues when it takes the new size.
     virtual int32_t screenWidth() const = 0;
     virtual int32_t screenHeight() const = 0;
+    // The monitors showing parts of the screen, screen coordinates (right
+    // and top exclusive); one covering the screen when the display knows none.
+    virtual std::vector<RECTL> monitors() { return {RECTL{0, 0, screenWidth(), screenHeight()}}; }
+    // Dots per inch the desktop asks text to be drawn at (x11: Xft.dpi).
+    virtual int dpi() { return 96; }
 
     // Top-level windows.
     virtual void topLevelShown(const TopLevelInfo&) {}

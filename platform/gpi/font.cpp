@@ -3,6 +3,8 @@
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+
+#include "drivers/driver.h"
 #include FT_FREETYPE_H
 #include FT_DRIVER_H
 #include FT_MODULE_H
@@ -58,7 +60,7 @@ struct Font {
             FT_Property_Set(lib, "truetype", "interpreter-version", &v35);
         }
         if (!lib || FT_New_Face(lib, file.c_str(), 0, &face) != 0 ||
-            FT_Set_Pixel_Sizes(face, 0, kSystemFontPixels) != 0) {
+            FT_Set_Pixel_Sizes(face, 0, FT_UInt(SystemFontPixels())) != 0) {
             std::fprintf(stderr, "zeplo: cannot load the system font \"%s\"; text is not drawn\n",
                          file.c_str());
             if (face) FT_Done_Face(face);
@@ -69,7 +71,7 @@ struct Font {
         metrics.ascender = int((m.ascender + 63) >> 6);
         metrics.descender = int((-m.descender + 63) >> 6);
         metrics.baselineExt = metrics.ascender + metrics.descender;
-        metrics.emHeight = kSystemFontPixels;
+        metrics.emHeight = SystemFontPixels();
         metrics.internalLeading = std::max(0, metrics.baselineExt - metrics.emHeight);
         metrics.externalLeading = std::max(0, int(m.height >> 6) - metrics.baselineExt);
         metrics.maxCharInc = int((m.max_advance + 63) >> 6);
@@ -119,6 +121,11 @@ Font& TheFont() {
 }
 
 }  // namespace
+
+int SystemFontPixels() {
+    static const int pixels = (kSystemFontPixels * TheDriver().dpi() + 48) / 96;
+    return pixels;
+}
 
 const FontMetricsPx& SystemFontMetrics() { return TheFont().metrics; }
 const Glyph& SystemGlyph(uint32_t code) { return TheFont().glyph(code); }

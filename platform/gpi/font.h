@@ -1,5 +1,6 @@
-// font.h — the system font: DejaVu Sans at 13 pixels (about 10 point at
-// 96 dpi), found through fontconfig and rendered by FreeType as antialiased
+// font.h — the system font: DejaVu Sans at about 10 point, 13 pixels at
+// 96 dpi and more on a desktop that asks for more (the driver's dpi: x11
+// Xft.dpi), found through fontconfig and rendered by FreeType as antialiased
 // coverage masks.  One face per process, used under the SystemLock.
 #pragma once
 
@@ -9,7 +10,10 @@
 
 namespace zpm {
 
-inline constexpr int kSystemFontPixels = 13;
+inline constexpr int kSystemFontPixels = 13;  // at 96 dpi
+
+// The pixel size at the display's dpi, read once.
+int SystemFontPixels();
 
 struct FontMetricsPx {
     int ascender = 12;  // above the baseline

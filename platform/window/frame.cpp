@@ -1,6 +1,7 @@
 // frame.cpp — frame windows: WinCreateStdWindow, the layout of the client
 // inside the decorations, and the frame procedure, which forwards WM_CLOSE,
-// WM_COMMAND and every message from WM_USER on to the client.
+// WM_COMMAND, WM_SYSVALUECHANGED and every message from WM_USER on to the
+// client.
 //
 // Decorations are painted by the frame itself (PaintFrameDecorations); the
 // client (FID_CLIENT) is the only child the core creates.  A menu resource
@@ -48,7 +49,7 @@ void LayoutFrame(Window& frame) {
 }
 
 MRESULT FrameWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_CLOSE || msg == WM_COMMAND || msg >= WM_USER) {
+    if (msg == WM_CLOSE || msg == WM_COMMAND || msg == WM_SYSVALUECHANGED || msg >= WM_USER) {
         if (HWND client = ClientOf(hwnd)) return WinSendMsg(client, msg, mp1, mp2);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }

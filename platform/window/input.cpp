@@ -229,6 +229,12 @@ void InputThreadMain() {
             AddDamage(ev.area);
             continue;
         }
+        if (ev.kind == InputEvent::Kind::ScreenChanged) {
+            SystemLock lk;
+            if (Exiting()) return;
+            ScreenResized(ev.area.width(), ev.area.height());
+            continue;
+        }
         if (ev.kind == InputEvent::Kind::CloseRequest) {
             // The desktop's own close command for one of our windows.
             WinPostMsg(ev.window, WM_CLOSE, nullptr, nullptr);

@@ -40,6 +40,9 @@ void TopLevelMoved(Window& w, const RECTL& oldScreenRect);
 void TopLevelRaisedNotify(Window& w);
 void TopLevelTextChanged(Window& w);
 void ExposeScreenRect(const RECTL& screenRect, HWND except);
+// The display's screen is now width × height: framebuffer, desktop and its
+// picture follow, everything is repainted, the top-level windows are told.
+void ScreenResized(int32_t width, int32_t height);
 RECTL ScreenRectOf(const Window& w);
 
 // Invalidates a window (window coordinates, null = all).

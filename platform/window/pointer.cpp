@@ -248,12 +248,21 @@ void WatcherMain() {
     SharedLevel& s = Level();
     for (;;) {
         uint32_t gen = s.generation.load();
-        Apply(Sum(s));
-        // Returns at once if it changed meanwhile; a process that dies
-        // tells nobody, so look again now and then.
+        int32_t level = Sum(s);
+        Apply(level);
+        // Returns at once if it changed meanwhile.  A process that dies
+        // tells nobody, so while some hide holds the pointer look again now
+        // and then; at level 0 a death cannot change it.
         timespec recheck{1, 0};
-        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&s.generation), FUTEX_WAIT, gen, &recheck, nullptr, 0);
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&s.generation), FUTEX_WAIT, gen,
+                level > 0 ? &recheck : nullptr, nullptr, 0);
     }
+}
+
+// A size given for 96 dpi at the display's.
+LONG AtDesktopDpi(LONG px) {
+    static const int dpi = TheDriver().dpi();
+    return (px * dpi + 48) / 96;
 }
 
 }  // namespace
@@ -287,9 +296,12 @@ PM_API LONG WinQuerySysValue(HWND, SHORT iSysValue) {
         case SV_POINTERLEVEL:
             return PointerLevel();
         case SV_CXSCREEN:
-            return TheDriver().screenWidth();
-        case SV_CYSCREEN:
-            return TheDriver().screenHeight();
+        case SV_CYSCREEN: {
+            // The desktop's size, which follows the display's under the lock.
+            SystemLock lk;
+            const Window& desktop = *Sys().windows.at(HWND_DESKTOP);
+            return iSysValue == SV_CXSCREEN ? desktop.cx : desktop.cy;
+        }
         case SV_SWAPBUTTON:
             return 0;
         case SV_DBLCLKTIME:
@@ -308,9 +320,9 @@ PM_API LONG WinQuerySysValue(HWND, SHORT iSysValue) {
             return 500;
         case SV_CXVSCROLL:
         case SV_CYHSCROLL:
-            return 16;
+            return AtDesktopDpi(16);
         case SV_CYTITLEBAR:
-            return 20;
+            return AtDesktopDpi(20);  // holds a line of the system font, which grows with the dpi
         case SV_CXICON:
         case SV_CYICON:
             return 32;

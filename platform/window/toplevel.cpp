@@ -116,4 +116,27 @@ void ExposeScreenRect(const RECTL& screenRect, HWND except) {
     }
 }
 
+void ScreenResized(int32_t width, int32_t height) {
+    Surface& screen = ScreenSurface();
+    Window& desktop = *Sys().windows.at(HWND_DESKTOP);
+    if (screen.width() == width && screen.height() == height && desktop.cx == width && desktop.cy == height)
+        return;
+    DesktopPicture().resizeKeeping(width, height);
+    ResizeScreen(width, height);
+    desktop.cx = width;
+    desktop.cy = height;
+    // Platform coordinates count from the bottom, the framebuffer's rows
+    // from the top: every window now lies elsewhere in it.  (The driver has
+    // already moved its own views; telling it again now would see the
+    // saver's window, not yet resized, as no longer covering the screen.)
+    ExposeScreenRect(RECTL{0, 0, width, height}, 0);
+    std::vector<HWND> tops = desktop.children;
+    for (HWND h : tops) {
+        Window* w = Find(h);
+        if (!w) continue;
+        if (auto q = QueueOf(*w); q && Sys().queues.count(q->hmq))
+            PostTo(*q, h, WM_SYSVALUECHANGED, MPFROMSHORT(SV_CXSCREEN), MPFROMSHORT(SV_CYSCREEN));
+    }
+}
+
 }  // namespace zpm::win

@@ -3,8 +3,12 @@
 // writes every action the monitor takes into a log.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+#include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "activation.h"
@@ -30,6 +34,7 @@ protected:
     bool queueFull = false;
     USHORT execResult = NO_ERROR;
     int windowPosQueries = 0;
+    int pointerQueries = 0;
     Log log;
 
     // The host bytes.
@@ -54,7 +59,10 @@ protected:
             swp->cy = kH;
             return BOOL{TRUE};
         };
-        io.queryPointer = [this](POINTL* p) { *p = pointer; };
+        io.queryPointer = [this](POINTL* p) {
+            ++pointerQueries;
+            *p = pointer;
+        };
         io.isVisible = [this] { return BOOL(visible); };
         io.show = [this] { visible = true, log.push_back("show"); };
         io.hide = [this] { visible = false, log.push_back("hide"); };
@@ -92,7 +100,8 @@ protected:
         log.clear();
         return activation::MonitorPass(st, host, io);
     }
-    void Serve() { st.requestPending.store(false); }
+    // The main thread served the request; true when that woke the monitor.
+    bool Serve() { return activation::TakeServed(st); }
     // Activate, serve the first frame, and leave the log empty.
     void ActivateAndServe() {
         idleFlag = 1;
@@ -102,8 +111,8 @@ protected:
     }
 };
 
-TEST_F(MonitorTest, InactiveStaysHiddenAndSleeps30) {
-    EXPECT_EQ(Pass(), 30u);
+TEST_F(MonitorTest, InactiveStaysHiddenUntilWoken) {
+    EXPECT_EQ(Pass(), activation::kUntilWoken);
     EXPECT_EQ(log, Log{});
     EXPECT_EQ(rect.xRight, kW);
     EXPECT_EQ(rect.yTop, kH);
@@ -111,7 +120,8 @@ TEST_F(MonitorTest, InactiveStaysHiddenAndSleeps30) {
 
 TEST_F(MonitorTest, IdleFlagActivatesWithTheFullSequence) {
     idleFlag = 1;
-    EXPECT_EQ(Pass(), 0u) << "no sleep after posting";
+    EXPECT_EQ(Pass(), activation::kLostRequestMs) << "until served (which wakes it) or lost";
+    EXPECT_TRUE(st.servedWakes);
     EXPECT_EQ(log, (Log{"show", "pointer-", "top", "blank 640x480", "post first"}));
     EXPECT_TRUE(drawFlags & DF_FIRSTFRAME);
     EXPECT_EQ(pointerLevel, 1);
@@ -124,9 +134,9 @@ TEST_F(MonitorTest, FirstFrameFlagLastsUntilTheFirstRequestIsServed) {
     EXPECT_GT(Pass(), 0u);
     EXPECT_EQ(log, Log{});
     EXPECT_TRUE(drawFlags & DF_FIRSTFRAME);
-    Serve();
+    EXPECT_TRUE(Serve()) << "the monitor waits for it: serving wakes it";
     now += 1000;
-    EXPECT_EQ(Pass(), 0u);
+    EXPECT_GT(Pass(), 0u);
     EXPECT_EQ(log, Log{"post"});
     EXPECT_FALSE(drawFlags & DF_FIRSTFRAME);
 }
@@ -134,11 +144,11 @@ TEST_F(MonitorTest, FirstFrameFlagLastsUntilTheFirstRequestIsServed) {
 TEST_F(MonitorTest, InputDeactivatesAndRestoresThePointer) {
     ActivateAndServe();
     idleFlag = 0;
-    EXPECT_EQ(Pass(), 30u);
+    EXPECT_EQ(Pass(), activation::kUntilWoken);
     // The restore loop shows once more after the level reads 0.
     EXPECT_EQ(log, (Log{"hide", "pointer+", "pointer+"}));
     EXPECT_EQ(pointerLevel, 0);
-    EXPECT_EQ(Pass(), 30u);
+    EXPECT_EQ(Pass(), activation::kUntilWoken);
     EXPECT_EQ(log, Log{}) << "hidden: nothing more to do";
 }
 
@@ -156,7 +166,7 @@ TEST_F(MonitorTest, PointerHiddenByAnotherProgramIsNotHiddenAgain) {
 
 TEST_F(MonitorTest, ActivateCornerShowsAtOnceAndHoldsTheIdleFlag) {
     pointer = kTopLeft;
-    EXPECT_EQ(Pass(), 0u);
+    Pass();
     EXPECT_EQ(log.front(), "show");
     EXPECT_EQ(idleFlag, 1);
     // Input (the watcher drops the flag) does not hide it while the pointer rests there.
@@ -176,7 +186,7 @@ TEST_F(MonitorTest, NeverCornerKeepsTheSaverAwayAndHidesIt) {
     pointer = kTopRight;
     idleFlag = 1;
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(Pass(), 30u);
+        EXPECT_EQ(Pass(), activation::kUntilWoken);
         EXPECT_EQ(log, Log{});
     }
     pointer = kMiddle;
@@ -190,7 +200,7 @@ TEST_F(MonitorTest, NeverCornerKeepsTheSaverAwayAndHidesIt) {
 TEST_F(MonitorTest, NeverCornerWinsWhenBothCornersAreTheSame) {
     neverCorner = activateCorner;
     pointer = kTopLeft;
-    EXPECT_EQ(Pass(), 30u);
+    EXPECT_EQ(Pass(), activation::kUntilWoken);
     EXPECT_FALSE(visible);
 }
 
@@ -331,7 +341,7 @@ TEST_F(MonitorTest, FullQueueIsRetriedOnALaterPass) {
     EXPECT_GT(Pass(), 0u);
     EXPECT_EQ(log, (Log{"show", "pointer-", "top", "blank 640x480"}));
     queueFull = false;
-    EXPECT_EQ(Pass(), 0u);
+    EXPECT_GT(Pass(), 0u);
     EXPECT_EQ(log, Log{"post first"}) << "the retried request still carries the first-frame flag";
 }
 
@@ -366,7 +376,7 @@ TEST_F(MonitorTest, PacesRequestsAtTheFrameInterval) {
         ULONG sleep = Pass();
         for (const std::string& a : log) posted += a == "post";
         Serve();
-        EXPECT_LE(sleep, activation::kActiveSliceMs);
+        EXPECT_LE(sleep, st.frameIntervalMs) << "waits for the next deadline";
         ULONG step = sleep == 0 ? 1 : sleep;
         now += step;
         t += step;
@@ -392,8 +402,8 @@ TEST_F(MonitorTest, PacesOnExactDeadlines) {
             ULONG sleep = activation::MonitorPass(ms, host, io);
             for (const std::string& a : log)
                 if (a.rfind("post", 0) == 0) at.push_back(now - start);
-            ms.requestPending.store(false);
-            EXPECT_LE(sleep, activation::kActiveSliceMs);
+            activation::TakeServed(ms);
+            EXPECT_LE(sleep, 1000 / fps + 1) << "waits for the next deadline";
             now += sleep == 0 ? 1 : sleep;
         }
         // Request k falls on the first one's time + k·1000/fps.
@@ -402,14 +412,15 @@ TEST_F(MonitorTest, PacesOnExactDeadlines) {
     }
 }
 
-TEST_F(MonitorTest, InputIsSeenPromptlyAtASlowPace) {
+TEST_F(MonitorTest, InputIsSeenAtItsWakeNotAtTheNextDeadline) {
+    std::atomic<uint32_t> verdicts{0};
+    host.inputVerdicts = &verdicts;
     st.frameIntervalMs = 1000;
     ActivateAndServe();
-    ULONG sleep = Pass();
-    EXPECT_GT(sleep, 0u);
-    EXPECT_LE(sleep, activation::kActiveSliceMs);
-    idleFlag = 0;
-    now += sleep;
+    EXPECT_GT(Pass(), 900u) << "a slow pace sleeps to its deadline";
+    EXPECT_FALSE(Serve()) << "not due yet: serving does not wake it";
+    EXPECT_TRUE(activation::PublishVerdict({0, true}, idleFlag, verdicts)) << "input wakes it";
+    now += 3;
     Pass();
     EXPECT_EQ(log.front(), "hide");
 }
@@ -418,10 +429,242 @@ TEST_F(MonitorTest, UnpacedPostsAsSoonAsServed) {
     st.frameIntervalMs = 0;
     ActivateAndServe();
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(Pass(), 0u);
+        EXPECT_GT(Pass(), 0u) << "until served";
         EXPECT_EQ(log, Log{"post"});
+        EXPECT_TRUE(Serve()) << "serving wakes it";
+    }
+}
+
+TEST_F(MonitorTest, ServingWakesOnlyAMonitorThatWaitsForIt) {
+    st.frameIntervalMs = 20;
+    ActivateAndServe();
+    EXPECT_EQ(Pass(), 20u);  // posted; the next one is due in 20 ms
+    EXPECT_FALSE(Serve()) << "drawn before it was due: the deadline wakes the monitor";
+    now += 20;
+    EXPECT_EQ(Pass(), 20u);
+    EXPECT_EQ(log, Log{"post"});
+    now += 20;  // due, but still drawing
+    EXPECT_EQ(Pass(), activation::kLostRequestMs - 20);
+    EXPECT_EQ(log, Log{});
+    EXPECT_TRUE(Serve()) << "late: serving it wakes the monitor";
+    now += 5;
+    Pass();
+    EXPECT_EQ(log, Log{"post"});
+}
+
+// ---- Positions from input ----------------------------------------------------
+
+class MonitorFromInput : public MonitorTest {
+protected:
+    activation::CornerWatch corners;
+    std::atomic<uint32_t> verdicts{0};
+    void SetUp() override {
+        MonitorTest::SetUp();
+        host.corners = &corners;
+        host.inputVerdicts = &verdicts;
+    }
+    // The pointer moves, as the input hook sees it; true when that wakes the monitor.
+    bool Move(POINTL pt) {
+        pointer = pt;
+        return corners.note(pt);
+    }
+};
+
+TEST_F(MonitorFromInput, AsksTheDisplayOnlyAtTheStartAndBeforeShowing) {
+    Pass();
+    EXPECT_EQ(pointerQueries, 1) << "the first pass knows no input yet";
+    Pass();
+    EXPECT_EQ(pointerQueries, 1) << "its answer stands in until the first input";
+    EXPECT_FALSE(Move({310, 220})) << "no corner: nothing to wake for";
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Pass(), activation::kUntilWoken);
+    EXPECT_EQ(pointerQueries, 1) << "hidden passes take the position from input";
+    idleFlag = 1;
+    Pass();
+    EXPECT_EQ(log.front(), "show");
+    EXPECT_EQ(pointerQueries, 2) << "once, to be sure of the corners before showing";
+    Serve();
+    for (int i = 0; i < 5; ++i) {
+        now += 20;
+        Pass();
         Serve();
     }
+    EXPECT_EQ(pointerQueries, 2) << "active passes take the position from input";
+}
+
+TEST_F(MonitorFromInput, CornersActOnInputAndAWarpOnlyWithTheNextInput) {
+    Move(kMiddle);
+    Pass();
+    EXPECT_TRUE(Move(kTopLeft)) << "entering the activate-now corner wakes the monitor";
+    Pass();
+    EXPECT_TRUE(visible);
+    Serve();
+    EXPECT_TRUE(Move(kMiddle)) << "leaving it wakes the monitor";
+    idleFlag = 0;  // and is input
+    Pass();
+    EXPECT_FALSE(visible);
+
+    // Another program warps the pointer into the corner: no input, so the
+    // monitor goes on from the last input's position...
+    pointer = kTopLeft;
+    EXPECT_EQ(Pass(), activation::kUntilWoken);
+    EXPECT_FALSE(visible);
+    // ...until the next input there (a key carries the position).
+    EXPECT_TRUE(corners.note(kTopLeft));
+    Pass();
+    EXPECT_TRUE(visible);
+}
+
+TEST_F(MonitorFromInput, AWarpIntoTheNeverCornerStillKeepsTheSaverAway) {
+    Move(kMiddle);
+    Pass();
+    pointer = kTopRight;  // warped there: no input
+    idleFlag = 1;
+    EXPECT_EQ(Pass(), activation::kUntilWoken);
+    EXPECT_FALSE(visible) << "the display's position is asked before showing";
+}
+
+TEST_F(MonitorFromInput, InputBetweenTwoPassesEndsTheActivationThoughTheFlagIsBack) {
+    Move(kMiddle);
+    ActivateAndServe();
+    // Starved: input, then a whole time-out, before the monitor looks again.
+    activation::PublishVerdict({0, true}, idleFlag, verdicts);
+    activation::PublishVerdict({1, false}, idleFlag, verdicts);
+    EXPECT_EQ(Pass(), activation::kInactiveSleepMs);
+    EXPECT_EQ(log.front(), "hide");
+    now += 30;
+    Pass();
+    EXPECT_EQ(log.front(), "show") << "idle again since: a fresh activation";
+    EXPECT_EQ(log.back(), "post first");
+}
+
+TEST_F(MonitorFromInput, InputThatLeavesTheFlagIdleDoesNotHide) {
+    // Input in the last tick of a cycle (or with IdleLimit 0) keeps the verdict at 1.
+    Move(kMiddle);
+    ActivateAndServe();
+    EXPECT_FALSE(activation::PublishVerdict({1, true}, idleFlag, verdicts));
+    now += 20;
+    Pass();
+    EXPECT_TRUE(visible);
+}
+
+TEST(CornerWatch, WakesOnlyWhenThePointerEntersOrLeavesAWatchedPixel) {
+    activation::CornerWatch w;
+    POINTL pt{};
+    EXPECT_FALSE(w.position(&pt)) << "no input yet";
+    w.watch(RECTL{0, 0, kW, kH}, 0, 1);
+    struct Step {
+        POINTL at;
+        bool wakes;
+    };
+    const Step steps[] = {
+        {kMiddle, false},    {{301, 200}, false}, {kTopLeft, true},         {kTopLeft, false},
+        {{1, kH - 1}, true}, {kTopRight, true},   {{kW - 1, kH - 2}, true}, {kBottomRight, false},
+        {{0, 0}, false},     {kTopRight, true},   {kTopLeft, true},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(w.note(s.at), s.wakes) << s.at.x << "," << s.at.y;
+        ASSERT_TRUE(w.position(&pt));
+        EXPECT_EQ(pt.x, s.at.x);
+        EXPECT_EQ(pt.y, s.at.y);
+    }
+    // Other corners, other pixels; code 4 matches none.
+    w.watch(RECTL{0, 0, kW, kH}, 2, 4);
+    EXPECT_TRUE(w.note(kBottomRight));
+    EXPECT_TRUE(w.note(kTopRight)) << "no longer watched";
+    EXPECT_FALSE(w.note(kTopLeft));
+}
+
+// ---- The monitor as its thread runs it, against a timeline -------------------
+//
+// Input, the watcher's verdicts and the main thread's serving happen at given
+// times; the monitor passes when it is woken or its wait ends, exactly as
+// ActivationMonitor does with its semaphore.  Shows and hides must happen at
+// the moment of the input or verdict that causes them.
+
+class MonitorTimeline : public MonitorFromInput {
+protected:
+    std::multimap<ULONG, std::function<void()>> events;
+    bool woken = false;
+    std::vector<std::pair<ULONG, std::string>> changes;  // show/hide and when
+    ULONG limitTicks = 25;
+    ULONG cycleStart = 0;
+    int passes = 0;
+
+    void SetUp() override {
+        MonitorFromInput::SetUp();
+        st.frameIntervalMs = 20;
+        io.postDraw = [this](USHORT) {
+            events.emplace(now + 2, [this] { woken |= activation::TakeServed(st); });
+            return BOOL{TRUE};
+        };
+        now = 0;
+        Timeout(0);
+    }
+    // The watcher: each input ends a cycle; a cycle without input ends with 1.
+    void Publish(activation::WatchVerdict v) { woken |= activation::PublishVerdict(v, idleFlag, verdicts); }
+    void Timeout(ULONG start) {
+        cycleStart = start;
+        events.emplace(start + (limitTicks + 1) * activation::kTickMs, [this, start] {
+            if (cycleStart != start) return;
+            Publish({1, false});
+            Timeout(now);
+        });
+    }
+    void InputAt(ULONG t, POINTL pt) {
+        events.emplace(t, [this, pt] {
+            if (pt.x != pointer.x || pt.y != pointer.y) woken |= Move(pt);
+            ULONG ticks = (now - cycleStart) / activation::kTickMs;
+            Publish({BYTE(ticks >= limitTicks), true});
+            Timeout(now);
+        });
+    }
+    void Run(ULONG until) {
+        ULONG passAt = 0;
+        while (passAt <= until || (!events.empty() && events.begin()->first <= until)) {
+            if (!events.empty() && events.begin()->first <= passAt) {
+                auto it = events.begin();
+                now = it->first;
+                auto fn = it->second;
+                events.erase(it);
+                woken = false;
+                fn();
+                if (woken) passAt = now;
+                continue;
+            }
+            if (passAt > until) break;
+            now = passAt;
+            woken = false;
+            bool before = visible;
+            ULONG wait = activation::MonitorPass(st, host, io);
+            ASSERT_LT(++passes, 100000) << "the monitor spins";
+            if (visible != before) changes.emplace_back(now, visible ? "show" : "hide");
+            passAt = woken ? now : wait == activation::kUntilWoken ? ULONG_MAX : now + wait;
+        }
+    }
+};
+
+TEST_F(MonitorTimeline, ShowsAndHidesAtTheMomentsOfTheInput) {
+    InputAt(100, kMiddle);
+    InputAt(3000, {302, 200});           // hides at once
+    InputAt(3500, {302, 200});           // a key: still hidden
+    InputAt(3900, kTopLeft);             // the corner shows at once
+    InputAt(4000, kTopLeft);             // a key there: stays
+    InputAt(6000, {5, kH - 6});          // leaving it is input
+    InputAt(6500, kTopRight);            // the never corner: not for 5 s
+    InputAt(12000, {kW - 20, kH - 20});  // out: shows a time-out later
+    Run(14000);
+    const ULONG timeout = (limitTicks + 1) * activation::kTickMs;
+    std::vector<std::pair<ULONG, std::string>> want{
+        {100 + timeout, "show"}, {3000, "hide"}, {3900, "show"}, {6000, "hide"}, {12000 + timeout, "show"}};
+    EXPECT_EQ(changes, want);
+}
+
+TEST_F(MonitorTimeline, HiddenAndIdleItPassesOnlyWhenWoken) {
+    InputAt(100, kMiddle);
+    for (ULONG t = 200; t < 900; t += 20) InputAt(t, {LONG(200 + t % 40), 200});  // motion, no corner
+    Run(1000);
+    EXPECT_LE(passes, 2) << "motion outside the corners does not wake the monitor";
+    EXPECT_EQ(pointerQueries, 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Idle watcher: one cycle driven by a scripted semaphore.  A script is the
-// results the waits return in turn: 0 = input, 121 = time-out.
+// Idle watcher: one cycle against a semaphore and a clock of the test's own.
+// Input arrives at scripted times; a wait returns at the first input within
+// its time-out, or times out with the clock moved by the whole time-out.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -10,88 +11,126 @@
 
 namespace {
 
-constexpr USHORT kInput = NO_ERROR;
-constexpr USHORT kTimeout = ERROR_SEM_TIMEOUT;
+// The clock starts near its wrap, so long cycles cross it.
+constexpr ULONG kClockBase = 0xFFFFF000u;
 
-struct ScriptedSem {
-    std::vector<USHORT> results;
+struct FakeSem {
+    std::vector<ULONG> inputsAt;  // ms after the start, ascending
+    int failures = 0;             // the first waits fail at once (semaphore gone)
+    ULONG now = 0;                // ms after the start
+    size_t next = 0;
     size_t waits = 0;
     int sets = 0;
     int setsBeforeFirstWait = -1;
-    std::vector<LONG> timeouts;
     ULONG slept = 0;
+    // The limit changes to `newLimit` once the clock passes `changeAt`.
+    Shared<ULONG>* limit = nullptr;
+    ULONG changeAt = 0, newLimit = 0;
+
+    void advanceTo(ULONG t) {
+        if (limit && changeAt > now && changeAt <= t) *limit = newLimit;
+        now = t;
+    }
 
     activation::WatcherIo Io() {
         return {
             .setSem = [this] { ++sets; },
             .waitSem =
                 [this](LONG ms) {
-                    if (waits == 0) setsBeforeFirstWait = sets;
-                    timeouts.push_back(ms);
-                    // Past the script: no more input.
-                    return waits < results.size() ? results[waits++] : (++waits, kTimeout);
+                    if (waits++ == 0) setsBeforeFirstWait = sets;
+                    if (failures > 0) {
+                        --failures;
+                        return USHORT(ERROR_INVALID_HANDLE);
+                    }
+                    while (next < inputsAt.size() && inputsAt[next] < now) ++next;
+                    if (next < inputsAt.size() && inputsAt[next] <= now + ULONG(ms)) {
+                        advanceTo(inputsAt[next++]);
+                        return USHORT(NO_ERROR);
+                    }
+                    advanceTo(now + ULONG(ms));
+                    return USHORT(ERROR_SEM_TIMEOUT);
                 },
-            .sleep = [this](ULONG ms) { slept += ms; },
+            .sleep =
+                [this](ULONG ms) {
+                    slept += ms;
+                    advanceTo(now + ms);
+                },
+            .nowMs = [this] { return kClockBase + now; },
         };
     }
 };
 
-std::vector<USHORT> Timeouts(size_t n, std::vector<USHORT> tail = {}) {
-    std::vector<USHORT> v(n, kTimeout);
-    v.insert(v.end(), tail.begin(), tail.end());
-    return v;
-}
-
 struct WatchCase {
     const char* what;
     ULONG limit;
-    std::vector<USHORT> script;
+    std::vector<ULONG> inputsAt;
     BYTE flag;
-    size_t waits;
+    ULONG endsAt;  // the moment of the verdict, ms after the cycle's start
+    bool byInput;
 };
 
 void PrintTo(const WatchCase& c, std::ostream* os) { *os << c.what; }
 
 class WatchTable : public ::testing::TestWithParam<WatchCase> {};
 
-TEST_P(WatchTable, CycleSetsTheFlag) {
+TEST_P(WatchTable, CycleGivesTheTickVerdictAtItsMoment) {
     const WatchCase& c = GetParam();
-    ScriptedSem sem;
-    sem.results = c.script;
+    FakeSem sem;
+    sem.inputsAt = c.inputsAt;
     Shared<ULONG> limit = c.limit;
-    EXPECT_EQ(activation::WatchCycle(limit, sem.Io()), c.flag) << c.what;
-    EXPECT_EQ(sem.waits, c.waits) << c.what;
+    activation::WatchVerdict v = activation::WatchCycle(limit, sem.Io());
+    EXPECT_EQ(v.idle, c.flag) << c.what;
+    EXPECT_EQ(v.byInput, c.byInput) << c.what;
+    EXPECT_EQ(sem.now, c.endsAt) << c.what;
     EXPECT_EQ(sem.sets, 1) << c.what;
     EXPECT_EQ(sem.setsBeforeFirstWait, 1) << "the semaphore is set before the first wait";
-    for (LONG ms : sem.timeouts) EXPECT_EQ(ms, 40) << "a tick is one 40 ms wait";
+    // One wait for the whole time-out, cut only to look at the limit again.
+    EXPECT_LE(sem.waits, c.endsAt / activation::kLimitRecheckMs + 1) << c.what;
 }
+
+constexpr ULONG kTick = activation::kTickMs;
 
 INSTANTIATE_TEST_SUITE_P(
     Cycles, WatchTable,
-    ::testing::Values(WatchCase{"limit 0, input at once still sets 1", 0, {kInput}, 1, 1},
-                      WatchCase{"limit 0, first time-out sets 1", 0, {kTimeout}, 1, 1},
-                      WatchCase{"limit 25, input at once", 25, {kInput}, 0, 1},
-                      WatchCase{"limit 25, input after 24 time-outs", 25, Timeouts(24, {kInput}), 0, 25},
-                      WatchCase{"limit 25, input when the count equals the limit", 25, Timeouts(25, {kInput}),
-                                1, 26},
-                      WatchCase{"limit 25, limit + 1 time-outs", 25, Timeouts(30), 1, 26},
-                      WatchCase{"limit 1, two time-outs", 1, Timeouts(2), 1, 2},
-                      WatchCase{"limit 1, one time-out then input", 1, Timeouts(1, {kInput}), 1, 2}));
+    ::testing::Values(
+        WatchCase{"limit 0, input at once still sets 1", 0, {0}, 1, 0, true},
+        WatchCase{"limit 0, first time-out sets 1", 0, {}, 1, kTick, false},
+        WatchCase{"limit 25, input at once", 25, {0}, 0, 0, true},
+        WatchCase{
+            "limit 25, input at the end of the 25th tick", 25, {25 * kTick - 1}, 0, 25 * kTick - 1, true},
+        WatchCase{"limit 25, input when the count equals the limit", 25, {25 * kTick}, 1, 25 * kTick, true},
+        WatchCase{"limit 25, input in the last tick", 25, {26 * kTick - 1}, 1, 26 * kTick - 1, true},
+        WatchCase{"limit 25, limit + 1 time-outs", 25, {}, 1, 26 * kTick, false},
+        WatchCase{"limit 25, input after the time-out is the next cycle's",
+                  25,
+                  {26 * kTick + 5},
+                  1,
+                  26 * kTick,
+                  false},
+        WatchCase{"limit 1, two time-outs", 1, {}, 1, 2 * kTick, false},
+        WatchCase{"limit 1, one time-out then input", 1, {kTick + 5}, 1, kTick + 5, true},
+        WatchCase{"limit 1, input in the first tick", 1, {kTick - 1}, 0, kTick - 1, true},
+        WatchCase{"/T1800: half an hour, across the clock's wrap",
+                  1800 * 25,
+                  {},
+                  1,
+                  (1800 * 25 + 1) * kTick,
+                  false},
+        WatchCase{"/T1800, input a minute in", 1800 * 25, {60000}, 0, 60000, true}));
 
 TEST(Watcher, FailedWaitTakesATickButIsNoIdleTime) {
     // A semaphore that is gone makes every wait fail at once; the cycle must
     // neither spin nor count it: input could not have reached it.
-    ScriptedSem sem;
-    sem.results.assign(10, ERROR_INVALID_HANDLE);
+    FakeSem sem;
+    sem.failures = 10;
     Shared<ULONG> limit = 3;
-    EXPECT_EQ(activation::WatchCycle(limit, sem.Io()), 1);
-    EXPECT_EQ(sem.waits, 10u + 4u) << "only the time-outs after the failures count";
-    EXPECT_EQ(sem.slept, 10u * 40u);
+    EXPECT_EQ(activation::WatchCycle(limit, sem.Io()).idle, 1);
+    EXPECT_EQ(sem.slept, 10u * kTick);
+    EXPECT_EQ(sem.now, 10u * kTick + 4u * kTick) << "only the time waited after the failures counts";
 }
 
 TEST(Watcher, TimeoutsDoNotSleepOnTop) {
-    ScriptedSem sem;
-    sem.results = Timeouts(5);
+    FakeSem sem;
     Shared<ULONG> limit = 4;
     activation::WatchCycle(limit, sem.Io());
     EXPECT_EQ(sem.slept, 0u);
@@ -99,11 +138,66 @@ TEST(Watcher, TimeoutsDoNotSleepOnTop) {
 
 TEST(Watcher, NegativeLimitNeverExpiresSoon) {
     // /T-1 read as unsigned: the count cannot reach it in any test's time.
-    ScriptedSem sem;
-    sem.results = Timeouts(1000, {kInput});
+    FakeSem sem;
+    sem.inputsAt = {1000u * 1000u};
     Shared<ULONG> limit = static_cast<ULONG>(-25);
-    EXPECT_EQ(activation::WatchCycle(limit, sem.Io()), 0);
-    EXPECT_EQ(sem.waits, 1001u);
+    activation::WatchVerdict v = activation::WatchCycle(limit, sem.Io());
+    EXPECT_EQ(v.idle, 0);
+    EXPECT_EQ(sem.now, 1000u * 1000u);
 }
+
+TEST(Watcher, ANewLimitTakesEffectWithinTheRecheck) {
+    // /T1800, lowered to one second five seconds into the cycle: the
+    // time-out has passed by then, so the verdict comes at the next look.
+    FakeSem sem;
+    Shared<ULONG> limit = 1800 * 25;
+    sem.limit = &limit;
+    sem.changeAt = 5000;
+    sem.newLimit = 25;
+    activation::WatchVerdict v = activation::WatchCycle(limit, sem.Io());
+    EXPECT_EQ(v.idle, 1);
+    EXPECT_FALSE(v.byInput);
+    EXPECT_GE(sem.now, 5000u);
+    EXPECT_LE(sem.now, 5000u + activation::kLimitRecheckMs);
+
+    // Raised while the cycle runs: input after the old time-out is no idle verdict.
+    FakeSem raised;
+    Shared<ULONG> small = 25;
+    raised.limit = &small;
+    raised.changeAt = 500;
+    raised.newLimit = 1800 * 25;
+    raised.inputsAt = {30000};
+    EXPECT_EQ(activation::WatchCycle(small, raised.Io()).idle, 0);
+    EXPECT_EQ(raised.now, 30000u);
+}
+
+struct PublishCase {
+    const char* what;
+    BYTE before;
+    activation::WatchVerdict verdict;
+    bool wakes;
+    uint32_t counted;
+};
+
+void PrintTo(const PublishCase& c, std::ostream* os) { *os << c.what; }
+
+class PublishTable : public ::testing::TestWithParam<PublishCase> {};
+
+TEST_P(PublishTable, WakesTheMonitorOnlyForAChangeAndCountsInput) {
+    const PublishCase& c = GetParam();
+    Shared<BYTE> flag = c.before;
+    std::atomic<uint32_t> inputs{7};
+    EXPECT_EQ(activation::PublishVerdict(c.verdict, flag, inputs), c.wakes) << c.what;
+    EXPECT_EQ(flag, c.verdict.idle) << c.what;
+    EXPECT_EQ(inputs.load(), 7 + c.counted) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Verdicts, PublishTable,
+    ::testing::Values(PublishCase{"input while idle", 1, {0, true}, true, 1},
+                      PublishCase{"input while busy: counted, nothing to wake for", 0, {0, true}, false, 1},
+                      PublishCase{"time-out while busy", 0, {1, false}, true, 0},
+                      PublishCase{"time-out while idle", 1, {1, false}, false, 0},
+                      PublishCase{"input in the last tick keeps idle", 1, {1, true}, false, 0}));
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "dlgfixture.h"
+#include "support/waitfor.h"
 #include "testdialogs.h"
 
 using namespace dlgtest;
@@ -239,6 +240,70 @@ TEST_F(Placement, NoPositionCentresOnTheScreenAndAPositionCountsFromTheOwner) {
     WinDestroyWindow(bare);
     WinDestroyWindow(owned);
     WinDestroyWindow(owner);
+    Pump();
+}
+
+// Two monitors side by side on one screen: a dialog with no place of its
+// own sits on the one that holds the pointer, never across their seam,
+// whether it has no owner, a hidden one or one as large as the screen (the
+// saver's window).  A smaller visible owner still has it centred over
+// itself.  Between two monitors, the nearer one takes it; of monitors that
+// overlap (one split into two), the smaller.
+TEST_F(Placement, ACentredDialogSitsOnTheMonitorWithThePointer) {
+    struct Monitor {
+        LONG l, r;
+    };
+    const Monitor left{0, 600}, right{680, 1280};  // a gap between them
+    ASSERT_TRUE(ZpmTestRunScriptLine("screen 1280x480 0,0,600,480 680,0,1280,480"));
+    ASSERT_TRUE(zpmtest::WaitFor([] { return WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) == 1280; }));
+
+    ULONG fcf = FCF_DLGBORDER;
+    HWND screenSized = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, nullptr, "", 0, 0, 0, nullptr);
+    WinSetWindowPos(screenSized, 0, 0, 0, 1280, 480, SWP_MOVE | SWP_SIZE);
+    HWND small = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, nullptr, "", 0, 0, 0, nullptr);
+    WinSetWindowPos(small, 0, 20, 100, 400, 300, SWP_MOVE | SWP_SIZE);
+    struct Case {
+        const char* what;
+        LONG px;
+        HWND owner;
+        bool showOwner;
+        Monitor on;
+    } cases[] = {
+        {"no owner, pointer on the right", 900, 0, false, right},
+        {"no owner, pointer on the left", 100, 0, false, left},
+        {"hidden screen-sized owner", 1000, screenSized, false, right},
+        {"shown screen-sized owner", 700, screenSized, true, right},
+        {"between them, nearer the right", 650, 0, false, right},
+        {"between them, nearer the left", 620, 0, false, left},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WinShowWindow(screenSized, c.showOwner);
+        ASSERT_TRUE(ZpmTestInjectMotion(c.px, 240));
+        ASSERT_TRUE(ZpmTestWaitIdle());
+        HWND d = WinLoadDlg(HWND_DESKTOP, c.owner, LoggingDlgProc, 0, IDD_ALL, nullptr);
+        SWP p = PosOf(d);
+        EXPECT_GE(p.x, c.on.l);
+        EXPECT_LE(p.x + p.cx, c.on.r);
+        EXPECT_NEAR(p.x + p.cx / 2, (c.on.l + c.on.r) / 2, 1);
+        EXPECT_NEAR(p.y + p.cy / 2, 240, 1);
+        WinDestroyWindow(d);
+    }
+    WinShowWindow(screenSized, FALSE);
+    // The whole screen as one monitor and split in halves as well.
+    ASSERT_TRUE(ZpmTestRunScriptLine("screen 1280x480 0,0,1280,480 0,0,640,480 640,0,1280,480"));
+    ASSERT_TRUE(ZpmTestInjectMotion(1000, 240));
+    ASSERT_TRUE(ZpmTestWaitIdle());
+    HWND half = WinLoadDlg(HWND_DESKTOP, 0, LoggingDlgProc, 0, IDD_ALL, nullptr);
+    SWP h = PosOf(half);
+    EXPECT_NEAR(h.x + h.cx / 2, 960, 1) << "on the half with the pointer";
+    WinDestroyWindow(half);
+    HWND over = WinLoadDlg(HWND_DESKTOP, small, LoggingDlgProc, 0, IDD_ALL, nullptr);
+    SWP o = PosOf(over);
+    EXPECT_NEAR(o.x + o.cx / 2, 20 + 200, 1) << "centred over its owner, not on the pointer's monitor";
+    WinDestroyWindow(over);
+    WinDestroyWindow(small);
+    WinDestroyWindow(screenSized);
     Pump();
 }
 

@@ -92,6 +92,11 @@ protected:
     // Absolute placement is a warp: it is not input for the hook.
     void Place(int xx, int yy) { x->Run({"xdotool", "mousemove", std::to_string(xx), std::to_string(yy)}); }
     void Nudge() { ASSERT_EQ(x->Run({"xdotool", "mousemove_relative", "--", "7", "3"}), 0); }
+    // Real motion into the top-left corner: the screen's edge stops it there.
+    void MoveIntoTopLeft() {
+        Place(30, 30);
+        ASSERT_EQ(x->Run({"xdotool", "mousemove_relative", "--", "-200", "-200"}), 0);
+    }
 
     // Probes near the left and right edges and in the middle: a dialog never
     // covers all three, the full-screen saver always does.
@@ -225,7 +230,9 @@ TEST_F(X11Saver, NeverCornerKeepsTheSaverAway) {
 TEST_F(X11Saver, ActivateCornerShowsAtOnceHoldsAndDoubleClickReconfigures) {
     Start({"/N", "/T30"});
     Sleep(1000);
-    Place(0, 0);  // top-left: the default activate-now corner
+    // Top-left: the default activate-now corner.  Moved there: a warp is no
+    // input, and the saver would only notice it with the next input.
+    MoveIntoTopLeft();
     long shownAfter = MsUntil([&] { return Shown(); }, 5000);
     ASSERT_GE(shownAfter, 0) << Err();
     EXPECT_LE(shownAfter, 2000) << "the corner shows the saver at once, not after /T30";

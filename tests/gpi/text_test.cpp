@@ -3,6 +3,7 @@
 // a dialog-sized picture of text for a person to look at.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -49,6 +50,31 @@ TEST(GpiQueryFontMetrics, TheSystemFont) {
     EXPECT_TRUE(GpiQueryFontMetrics(m.hps, 32, &part)) << "a shorter record gets its first fields";
     EXPECT_STREQ(part.szFamilyname, "DejaVu Sans");
     EXPECT_EQ(part.lEmHeight, 0);
+}
+
+// The system font's size follows the display's dpi (ZPM_SCREEN=WxH@DPI
+// here; Xft.dpi on X), and so does the title bar that holds a line of it;
+// 96 dpi is the size the dialogs were laid out at.
+TEST(SystemFont, FollowsTheDisplaysDpi) {
+    const char* screen = std::getenv("ZPM_SCREEN");
+    const char* at = screen ? std::strchr(screen, '@') : nullptr;
+    const int dpi = at ? std::atoi(at + 1) : 96;
+    struct Want {
+        int dpi;
+        LONG em, titleBar, lineMin, lineMax;
+    } wants[] = {{96, 13, 20, 15, 17}, {144, 20, 30, 22, 26}, {192, 26, 40, 29, 34}};
+    const Want* want = nullptr;
+    for (const Want& w : wants)
+        if (w.dpi == dpi) want = &w;
+    ASSERT_NE(want, nullptr) << "no expectation for " << dpi << " dpi";
+    MemPS m(1, 1);
+    FONTMETRICS fm{};
+    ASSERT_TRUE(GpiQueryFontMetrics(m.hps, sizeof fm, &fm));
+    EXPECT_EQ(fm.lEmHeight, want->em);
+    EXPECT_GE(fm.lMaxBaselineExt, want->lineMin);
+    EXPECT_LE(fm.lMaxBaselineExt, want->lineMax);
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR), want->titleBar);
+    EXPECT_GE(WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR), fm.lMaxBaselineExt) << "the title fits its bar";
 }
 
 TEST(GpiQueryTextBox, WidthsAddUp) {

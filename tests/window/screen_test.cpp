@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "support/png.h"
+#include "support/waitfor.h"
 #include "winfixture.h"
 
 using namespace wintest;
@@ -226,3 +228,63 @@ TEST_F(WinScreenTest, FramesDrawTheirDecorationsAroundTheClient) {
 }
 
 }  // namespace
+
+// The display's screen changes size (a monitor plugged in, xrandr): the
+// framebuffer, the desktop and the screen size follow, every top-level
+// window is told (a frame passes it on to its client), and the windows are
+// painted again where their coordinates, which count from the bottom, now
+// lie in the taller or shorter framebuffer.
+TEST_F(WinScreenTest, AChangedScreenSizeReachesTheFramebufferTheDesktopAndTheWindows) {
+    PaintDesktop(CLR_DARKGRAY, CLR_DARKGRAY);
+    g_fill = CLR_BLUE;
+    HWND small = WinCreateWindow(HWND_DESKTOP, "Fill", "", WS_VISIBLE, 10, 10, 50, 40, 0, HWND_TOP, 0,
+                                 nullptr, nullptr);
+    made_.push_back(small);
+    HWND client = 0;
+    HWND f = saver(&client, kRecClass);
+    pump();
+    TheLog().take();
+
+    struct Size {
+        LONG w, h;
+    };
+    for (Size s : {Size{W + 160, H - 120}, Size{W - 200, H + 64}, Size{W, H}}) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        ASSERT_TRUE(
+            ZpmTestRunScriptLine(("screen " + std::to_string(s.w) + "x" + std::to_string(s.h)).c_str()));
+        ASSERT_TRUE(zpmtest::WaitFor([&] { return WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) == s.w; }));
+        EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN), s.h);
+        SWP desk{};
+        WinQueryWindowPos(HWND_DESKTOP, &desk);
+        EXPECT_EQ(desk.cx, s.w);
+        EXPECT_EQ(desk.cy, s.h);
+        pump();
+        std::vector<Row> told = TheLog().take({WM_SYSVALUECHANGED});
+        const Row toClient{client, WM_SYSVALUECHANGED, SV_CXSCREEN, SV_CYSCREEN};
+        const Row toSmall{small, WM_SYSVALUECHANGED, SV_CXSCREEN, SV_CYSCREEN};
+        EXPECT_EQ(std::count(told.begin(), told.end(), toClient), 1) << "the frame passes it to its client";
+        EXPECT_EQ(std::count(told.begin(), told.end(), toSmall), 1);
+
+        Picture p = Shot();
+        ASSERT_EQ(p.w, s.w);
+        ASSERT_EQ(p.h, s.h);
+        EXPECT_EQ(p.at(12, 12), 0x0000FFu) << "repainted at its place from the bottom";
+        EXPECT_EQ(p.at(58, 48), 0x0000FFu);
+        EXPECT_NE(p.at(30, 60), 0x0000FFu) << "nothing of it left above";
+
+        // A window made to cover the new screen (as the saver does) shows on all of it.
+        WinSetWindowPos(f, 0, 0, 0, SHORT(s.w), SHORT(s.h), SWP_MOVE | SWP_SIZE | SWP_SHOW);
+        g_fill = CLR_RED;
+        WinSubclassWindow(client, FillProc);
+        WinInvalidateRect(client, nullptr, FALSE);
+        pump();
+        p = Shot();
+        EXPECT_EQ(p.at(0, 0), 0xFF0000u);
+        EXPECT_EQ(p.at(int(s.w) - 1, int(s.h) - 1), 0xFF0000u);
+        WinShowWindow(f, FALSE);
+        WinSubclassWindow(client, RecordProc);
+        g_fill = CLR_BLUE;
+        pump();
+        TheLog().take();
+    }
+}

@@ -3,6 +3,7 @@
 // waiting on it while the process exits.
 #include "drivers/headless/headless.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -20,9 +21,12 @@ struct State {
     std::condition_variable cv;
     std::deque<InputEvent> events;
     bool woken = false;
-    int32_t w = 1024, h = 768;
-    int32_t px = 0, py = 0;    // as the input delivered so far left it
-    int32_t ipx = 0, ipy = 0;  // as all injected input will leave it
+    // Read by any thread; changed by setScreen with `m` held.
+    std::atomic<int32_t> w{1024}, h{768};
+    int dpi = 96;
+    std::vector<RECTL> monitors;  // empty: one covering the screen
+    int32_t px = 0, py = 0;       // as the input delivered so far left it
+    int32_t ipx = 0, ipy = 0;     // as all injected input will leave it
     std::set<uint16_t> down;
     std::set<uint16_t> toggled;
     bool pointerVisible = true;
@@ -40,16 +44,21 @@ State& S() {
     return *s;
 }
 
+// WxH, or WxH@DPI for the dpi a desktop would ask text to be drawn at.
 void ParseScreen(State& s) {
     const char* e = std::getenv("ZPM_SCREEN");
     if (!e || !*e) return;
-    int w = 0, h = 0;
-    char extra = 0;
-    if (std::sscanf(e, "%dx%d%c", &w, &h, &extra) == 2 && w > 0 && h > 0 && w <= 16384 && h <= 16384) {
+    int w = 0, h = 0, dpi = 96, used = 0;
+    int n = std::sscanf(e, "%dx%d%n@%d%n", &w, &h, &used, &dpi, &used);
+    bool ok = (n == 2 || n == 3) && e[used] == '\0' && w > 0 && h > 0 && w <= 16384 && h <= 16384 &&
+              dpi >= 24 && dpi <= 960;
+    if (ok) {
         s.w = w;
         s.h = h;
+        s.dpi = dpi;
     } else {
-        std::fprintf(stderr, "zeplo: ZPM_SCREEN \"%s\" is not WxH; using %dx%d\n", e, s.w, s.h);
+        std::fprintf(stderr, "zeplo: ZPM_SCREEN \"%s\" is not WxH or WxH@DPI; using %dx%d\n", e, s.w.load(),
+                     s.h.load());
     }
 }
 
@@ -98,6 +107,12 @@ public:
     const char* name() const override { return "headless"; }
     int32_t screenWidth() const override { return S().w; }
     int32_t screenHeight() const override { return S().h; }
+    std::vector<RECTL> monitors() override {
+        std::lock_guard<std::mutex> g(S().m);
+        if (S().monitors.empty()) return {RECTL{0, 0, S().w, S().h}};
+        return S().monitors;
+    }
+    int dpi() override { return S().dpi; }
 
     bool queryPointer(int32_t* x, int32_t* y) override {
         std::lock_guard<std::mutex> g(S().m);
@@ -182,6 +197,9 @@ public:
         return out;
     }
     bool pointerVisible() override { return PointerVisible(); }
+    bool setScreen(int32_t w, int32_t h, const std::vector<RECTL>& monitors) override {
+        return SetScreen(w, h, monitors);
+    }
     std::vector<std::string> takeShellLog() override { return TakeShellLog(); }
     uint64_t presented(Rect* box) override { return Presented(box); }
 
@@ -220,6 +238,29 @@ void Inject(InputEvent ev) {
         ++s.injected;
     }
     s.cv.notify_all();
+}
+
+bool SetScreen(int32_t w, int32_t h, const std::vector<RECTL>& monitors) {
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+    State& s = S();
+    {
+        std::lock_guard<std::mutex> g(s.m);
+        s.w = w;
+        s.h = h;
+        s.monitors = monitors;
+        s.ipx = std::clamp(s.ipx, 0, w - 1);
+        s.ipy = std::clamp(s.ipy, 0, h - 1);
+        InputEvent ev;
+        ev.kind = InputEvent::Kind::ScreenChanged;
+        ev.toHooks = ev.toWindows = false;
+        ev.area = Rect{0, 0, w, h};
+        ev.timeMs = ClockMs();
+        ev.x = s.ipx;  // the pointer stays on the screen
+        ev.y = s.ipy;
+        s.events.push_back(ev);
+    }
+    s.cv.notify_all();
+    return true;
 }
 
 void SetInjectTargets(bool toHooks, bool toWindows) {

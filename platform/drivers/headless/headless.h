@@ -1,5 +1,5 @@
 // headless.h — the memory-only display driver: a screen of ZPM_SCREEN=WxH
-// (default 1024x768), a pointer and keyboard it keeps itself, input injected
+// or WxH@DPI (default 1024x768 at 96 dpi), a pointer and keyboard it keeps itself, input injected
 // by tests (pm/testing_window.h) or read from the ZPM_INPUT script, beeps
 // recorded (and appended to ZPM_BEEP_LOG), PNG snapshots.
 #pragma once
@@ -34,6 +34,9 @@ std::vector<std::string> TakeShellLog();
 // Presentations so far; *box gets the union presented since the last call.
 uint64_t Presented(Rect* box);
 bool PointerVisible();
+// The screen becomes w×h with these monitors (empty: one covering it),
+// reported to the platform as a ScreenChanged event; false for a bad size.
+bool SetScreen(int32_t w, int32_t h, const std::vector<RECTL>& monitors);
 // Where the injected input leaves the pointer.
 void PointerPos(int32_t* x, int32_t* y);
 

@@ -17,6 +17,9 @@
 //   keydown NAME / keyup NAME
 //   wait MS           sleep MS milliseconds
 //   snapshot PATH     write the screen as PNG
+//   screen WxH [L,B,R,T ...]
+//                     the screen becomes W×H, with these monitors (screen
+//                     coordinates, right and top exclusive; none: one)
 //   quit              post WM_QUIT to the program's first message queue
 #include <cctype>
 #include <chrono>
@@ -180,6 +183,22 @@ bool RunScriptLine(const std::string& line) {
         std::string path;
         if (!(in >> path) || !noMore()) return Fail(line, "want snapshot PATH");
         return Snapshot(path);
+    }
+    if (cmd == "screen") {
+        int w = 0, h = 0;
+        char x = 0;
+        std::string size, m;
+        std::vector<RECTL> monitors;
+        if (!(in >> size) || std::sscanf(size.c_str(), "%dx%d%c", &w, &h, &x) != 2)
+            return Fail(line, "want screen WxH [L,B,R,T ...]");
+        while (in >> m) {
+            RECTL r{};
+            if (std::sscanf(m.c_str(), "%d,%d,%d,%d%c", &r.xLeft, &r.yBottom, &r.xRight, &r.yTop, &x) != 4 ||
+                r.xRight <= r.xLeft || r.yTop <= r.yBottom)
+                return Fail(line, "want monitors as L,B,R,T");
+            monitors.push_back(r);
+        }
+        return SetScreen(w, h, monitors) || Fail(line, "the screen cannot be that size");
     }
     if (cmd == "quit") {
         if (!noMore()) return Fail(line, "quit takes nothing");

@@ -10,7 +10,8 @@
 // Start reading at x11driver.cpp (opening the display); windows.cpp shows
 // top-level windows, present.cpp pushes pixels, input.cpp and rawinput.cpp
 // turn events into InputEvents, pointer.cpp does pointer, keyboard and bell,
-// grabs.cpp holds the input while the saver shows.
+// grabs.cpp holds the input while the saver shows, randr.cpp follows the
+// screen's size and knows its monitors and dpi.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -53,8 +54,10 @@ public:
     ~X11Driver() override;
 
     const char* name() const override { return "x11"; }
-    int32_t screenWidth() const override { return width_; }
-    int32_t screenHeight() const override { return height_; }
+    int32_t screenWidth() const override { return width_.load(); }
+    int32_t screenHeight() const override { return height_.load(); }
+    std::vector<RECTL> monitors() override;
+    int dpi() override { return dpi_; }
 
     void topLevelShown(const TopLevelInfo&) override;
     void topLevelHidden(HWND) override;
@@ -140,6 +143,11 @@ private:
     // pointer.cpp
     void applyBlankCursor(Window);
 
+    // randr.cpp
+    void openRandr();
+    bool handleScreenEvent(XEvent&);
+    void readDpi();
+
     // grabs.cpp
     void grabInput(TopLevel&);
     void endGrabs(Window);
@@ -154,7 +162,11 @@ private:
     std::string displayName_;
     int screen_ = 0;
     Window root_ = 0;
-    int32_t width_ = 0, height_ = 0;
+    // Written by the input thread with the mutex held; read by any thread.
+    std::atomic<int32_t> width_{0}, height_{0};
+    int rrEvent_ = -1;         // first RandR event number; -1 without RandR
+    bool rrMonitors_ = false;  // RandR 1.5: XRRGetMonitors
+    int dpi_ = 96;
     Visual* visual_ = nullptr;
     int depth_ = 0;
     PixelFormat format_;

@@ -32,6 +32,9 @@ PM_EXTERN_C_BEGIN
 #define WM_QUIT 0x002A
 #define WM_CONTROL 0x0030
 #define WM_ERASEBACKGROUND 0x004F
+/* Posted to every top-level window when system values changed (the screen's
+   size: mp1 SV_CXSCREEN, mp2 SV_CYSCREEN); a frame passes it to its client. */
+#define WM_SYSVALUECHANGED 0x0053
 #define WM_QUERYDLGCODE 0x003A
 #define WM_INITDLG 0x003B
 #define WM_MATCHMNEMONIC 0x003D
