@@ -423,4 +423,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "/ScreenSaver", "--method", "org.freedesktop.ScreenSaver.UnInhibit", ""}}),
     [](const ::testing::TestParamInfo<ToolCase>& i) { return std::string(i.param.name); });
 
+TEST_F(BusSaver, InhibitsEndWhenTheBusGoes) {
+    Start({"/N", "/T1"});
+    BusClient player(bus.address);
+    ASSERT_TRUE(WaitFor([&] { return player.active().has_value(); }, std::chrono::seconds(10))) << Err();
+    Say("move 100 100");
+    ASSERT_NE(player.inhibit(), 0u);
+    EXPECT_TRUE(staysInactive(2000));
+    bus.end();
+    EXPECT_TRUE(WaitActive(true)) << "an inhibit outlived the bus\n" << Err();
+    EXPECT_EQ(Count(Err(), "zeplo: lost the D-Bus session bus"), 1) << Err();
+}
+
 }  // namespace
