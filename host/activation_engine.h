@@ -114,6 +114,10 @@ struct MonitorHost {
     CornerWatch* corners = nullptr;
 };
 
+// What the last pass decided, for a trace (ZEPLO_MONITOR_LOG).
+enum class Decision : uint8_t { Hidden, NeverCorner, Inhibited, Shown, ActivateCorner };
+const char* DecisionName(Decision d);
+
 struct MonitorState {
     std::atomic<bool> rectPending{true};  // the saver window moved or changed size
     bool firstActivation = true;
@@ -132,6 +136,7 @@ struct MonitorState {
     uint32_t seenInputVerdicts = 0;
     bool exactPending = true;   // query the pointer on the next pass
     bool heldByCorner = false;  // the last pass was active for the activate-now corner
+    Decision decision = Decision::Hidden;
     std::atomic<bool> requestPending{false};
     // Set by the pass that waits for the request in flight: serving it wakes the monitor.
     std::atomic<bool> servedWakes{false};

@@ -188,6 +188,7 @@ TEST_F(MonitorTest, NeverCornerKeepsTheSaverAwayAndHidesIt) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(Pass(), activation::kUntilWoken);
         EXPECT_EQ(log, Log{});
+        EXPECT_EQ(st.decision, activation::Decision::NeverCorner);
     }
     pointer = kMiddle;
     ActivateAndServe();
