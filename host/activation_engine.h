@@ -65,8 +65,8 @@ public:
     bool note(POINTL pt);
     // The position of the last input message; false before the first.
     bool position(POINTL* pt) const;
-    // Before the first input message: the display's answer stands in for it.
-    void seed(POINTL pt);
+    // The display's answer to a query: newer than the last input's position.
+    void correct(POINTL pt);
     // From the monitor: the pixels of its two corners (none: code not 0-3).
     void watch(const RECTL& rect, BYTE activateCorner, BYTE neverCorner);
 

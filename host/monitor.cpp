@@ -126,7 +126,7 @@ Pointer PointerNow(MonitorState& st, const MonitorHost& host, const MonitorIo& i
     bool fromInput = host.corners != nullptr && host.corners->position(&pt);
     if (exact || st.exactPending || !fromInput) {
         io.queryPointer(&pt);
-        if (host.corners) host.corners->seed(pt);
+        if (host.corners) host.corners->correct(pt);
         fromInput = false;
     }
     st.exactPending = false;
