@@ -10,6 +10,7 @@
 
 #include "ZEPLODRW.h"
 #include "zeplomod.h"
+#include "zeplorand.h"
 
 namespace classic {
 
@@ -21,12 +22,9 @@ constexpr char kApp[] = "ZEPCLASS";
 
 /* The module's own generator, seeded at init so that Random differs
  * between saver runs. */
-ULONG randState = 1;
+ZeploRandom rng;
 
-USHORT Rand() {
-    randState = randState * 214013u + 2531011u;
-    return USHORT((randState >> 16) & 0x7fff);
-}
+USHORT Rand() { return USHORT(rng.next()); }
 
 USHORT running = 0;  // the algorithm drawing now
 LONG runningParam = 0;
@@ -74,7 +72,7 @@ CLASS_EXPORT USHORT _screen_cleared = 0;
 CLASS_EXPORT USHORT _curAlgorithm = 0;  // the algorithm running, for a look from outside
 
 PM_API BOOL ZEPLOINITPROC(HAB, HWND, PVOID, PVOID) {
-    randState = DosQuerySeconds();
+    rng.seed(DosQuerySeconds());
     OpenDrawLibrary();
     upcoming = PickOther(kRandom);
     BYTE record[kOptionsSize + 1] = {};

@@ -14,6 +14,7 @@
 #include "pm/pm.h"
 #include "zeplomod.h"
 #include "zeploopts.h"
+#include "zeplorand.h"
 
 /* Test builds open another kind of device context, on which the memory
  * presentation space cannot be created, to show that failure. */
@@ -63,15 +64,12 @@ SHORT windowCx = 0, windowCy = 0;
 POINTL blitPoints[4]{};
 
 /* The module's own generator, state 1 at load; seeded at every activation. */
-ULONG randState = 1;
+ZeploRandom rng;
 
-USHORT Rand() {
-    randState = randState * 214013u + 2531011u;
-    return USHORT((randState >> 16) & 0x7fff);
-}
+USHORT Rand() { return USHORT(rng.next()); }
 
 /* The seconds' low 16 bits as a signed value, halved toward zero. */
-void SeedFromClock() { randState = USHORT(SHORT(DosQuerySeconds() & 0xffff) / 2); }
+void SeedFromClock() { rng.seed(USHORT(SHORT(DosQuerySeconds() & 0xffff) / 2)); }
 
 /* A random offset that keeps the picture inside the window.  A window not
  * larger than the picture on that axis has no room to spare: the picture

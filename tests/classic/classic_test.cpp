@@ -12,6 +12,7 @@
 #include "ZEPLODRW.h"
 #include "pm/pm.h"
 #include "pm/testing.h"
+#include "support/journal.h"
 #include "support/modal.h"
 #include "support/module.h"
 #include "support/tempdir.h"
@@ -40,76 +41,29 @@ std::vector<BYTE> Record(USHORT choice, USHORT param) {
     return {BYTE(choice), BYTE(choice >> 8), BYTE(param), BYTE(param >> 8)};
 }
 
-void Store(const std::vector<BYTE>& rec) {
-    ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "ZEPCLASS", "OPTIONS", rec.data(), ULONG(rec.size())));
-}
+void Store(const std::vector<BYTE>& rec) { zpmtest::StoreOptionsRecord("ZEPCLASS", rec); }
+std::vector<BYTE> Stored() { return zpmtest::StoredOptionsRecord("ZEPCLASS"); }
 
-std::vector<BYTE> Stored() {
-    std::vector<BYTE> buf(64);
-    ULONG cb = ULONG(buf.size());
-    if (!PrfQueryProfileData(HINI_USERPROFILE, "ZEPCLASS", "OPTIONS", buf.data(), &cb)) return {};
-    buf.resize(cb);
-    return buf;
-}
-
-// The module as the host binds it.
-class Module {
+// The module as the host binds it: loaded by name through LIBPATH.
+class Module : public zpmtest::ModuleUnderTest {
 public:
-    Module() {
-        Platform::Get();
-        if (DosLoadModule(nullptr, 0, "ZEPCLASS", &hmod) != 0) {
-            ADD_FAILURE() << "ZEPCLASS does not load";
-            return;
-        }
-        bind("ZEPLODRAWPROC", draw);
-        bind("ZEPLOQUERYNAME", queryName);
-        bind("ZEPLOQUERYERASE", queryErase);
-        bind("ZEPLOINITPROC", init);
-        bind("ZEPLOTERMPROC", term);
-        bind("ZEPLOCONFIGPROC", config);
-        bind("_curAlgorithm", current);
+    // The anchor block first, as the host has it before it loads a module.
+    Module() : ModuleUnderTest((Platform::Get(), "ZEPCLASS"), zpmtest::Loader::Platform) {
+        if (loaded()) current = sym<USHORT*>("_curAlgorithm");
     }
-    ~Module() {
-        if (hmod) DosFreeModule(hmod);
-    }
-    Module(const Module&) = delete;
-    Module& operator=(const Module&) = delete;
 
-    BOOL Init(HWND hwnd) { return init(Platform::Get().hab, hwnd, scratch_, reserved_); }
-    BOOL Term(HWND hwnd) { return term(Platform::Get().hab, hwnd, scratch_, reserved_); }
+    BOOL Init(HWND hwnd) { return ModuleUnderTest::Init(hwnd, Platform::Get().hab); }
+    BOOL Term(HWND hwnd) { return ModuleUnderTest::Term(hwnd, Platform::Get().hab); }
 
     // One draw call with the host's bytes; its drawing calls.
     Lines Frame(HWND hwnd, USHORT flags, BYTE idle = 1) {
         idleFlag = idle;
-        HPS hps = WinGetPS(hwnd);
-        ZpmJournalStart(hps);
-        draw(Platform::Get().hab, hps, hwnd, &idleFlag, &status, hmod, flags);
-        Lines lines = ZpmJournalLines();
-        ZpmJournalStop();
-        WinReleasePS(hps);
-        return lines;
+        return zpmtest::JournalOfWindow(
+            hwnd, [&](HPS hps) { draw(Platform::Get().hab, hps, hwnd, &idleFlag, &status, hmod(), flags); });
     }
 
-    HMODULE hmod = 0;
-    PFNZEPLODRAW draw = nullptr;
-    PFNZEPLOQUERYNAME queryName = nullptr;
-    PFNZEPLOQUERYERASE queryErase = nullptr;
-    PFNZEPLOINIT init = nullptr;
-    PFNZEPLOTERM term = nullptr;
-    PFNZEPLOCONFIG config = nullptr;
     USHORT* current = nullptr;
     BYTE idleFlag = 1, status = 0;
-
-private:
-    template <class T>
-    void bind(const char* name, T& out) {
-        PFN pfn = nullptr;
-        if (DosGetProcAddr(hmod, name, &pfn) != 0 || !pfn)
-            ADD_FAILURE() << "ZEPCLASS does not export " << name;
-        out = reinterpret_cast<T>(pfn);
-    }
-    BYTE scratch_[ZEPLO_SCRATCH_SIZE] = {};
-    BYTE reserved_[ZEPLO_RESERVED_SIZE] = {};
 };
 
 // The saver window: a frame with a client, as the host makes it.
@@ -118,7 +72,7 @@ public:
     explicit Saver(LONG cx = 640, LONG cy = 480) {
         Platform::Get();
         ULONG flags = 0;
-        frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "DrawTestWindow", "", 0, 0, 0, &client);
+        frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, Platform::kWindowClass, "", 0, 0, 0, &client);
         WinSetWindowPos(frame, HWND_TOP, 0, 0, SHORT(cx), SHORT(cy),
                         SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ZORDER);
     }
@@ -139,7 +93,7 @@ TEST(Classic, IdentityAndDefaults) {
     m.queryName(&name);
     EXPECT_STREQ(name, "Classic Collection");
     PFN description = nullptr;
-    ASSERT_EQ(DosGetProcAddr(m.hmod, "ZpmDescription", &description), 0);
+    ASSERT_EQ(DosGetProcAddr(m.hmod(), "ZpmDescription", &description), 0);
     EXPECT_STREQ(reinterpret_cast<const char*>(description), "Classic Collection for Zeplo!");
     Saver s;
     EXPECT_EQ(m.Init(s.client), FALSE) << "no record yet: the defaults";
@@ -292,12 +246,6 @@ TEST(Classic, MissingDrawLibraryIsAFatalStatus) {
 
 // ---- The configuration dialog, run modally -----------------------------
 
-std::string ItemText(HWND dlg, USHORT id) {
-    char buf[128] = {};
-    WinQueryDlgItemText(dlg, id, sizeof buf, buf);
-    return buf;
-}
-
 std::string ListItem(HWND dlg, SHORT index) {
     char buf[128] = {};
     WinSendDlgItemMsg(dlg, IDC_CLASS_ALGORITHM, LM_QUERYITEMTEXT, MPFROM2SHORT(index, sizeof buf),
@@ -314,7 +262,7 @@ void Click(HWND dlg, USHORT id) { WinSendDlgItemMsg(dlg, id, BM_CLICK, MPVOID, M
 void RunDialog(Module& m, HWND owner, const std::function<void(HWND)>& steps) {
     USHORT result = 0;
     EXPECT_TRUE(zpmtest::RunModal(
-        Platform::Get().hmq, [&] { result = m.config(owner, m.hmod); }, steps));
+        Platform::Get().hmq, [&] { result = m.config(owner, m.hmod()); }, steps));
     EXPECT_EQ(result, 1);
 }
 
@@ -325,7 +273,7 @@ TEST(ClassicDialog, ListsRandomAndEveryAlgorithmByName) {
     Saver owner(640, 480);
     m.Init(owner.client);
     RunDialog(m, owner.client, [](HWND dlg) {
-        EXPECT_EQ(ItemText(dlg, IDT_CLASS_TITLE), "Classic Collection Configuration");
+        EXPECT_EQ(zpmtest::DlgItemText(dlg, IDT_CLASS_TITLE), "Classic Collection Configuration");
         const auto count =
             SHORT1FROMMR(WinSendDlgItemMsg(dlg, IDC_CLASS_ALGORITHM, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
         EXPECT_EQ(count, 28);
@@ -337,7 +285,7 @@ TEST(ClassicDialog, ListsRandomAndEveryAlgorithmByName) {
                                                  MPFROMSHORT(LIT_FIRST), MPVOID)),
                   4)
             << "Moving Stars selected";
-        EXPECT_EQ(ItemText(dlg, IDE_CLASS_PARAM), "12");
+        EXPECT_EQ(zpmtest::DlgItemText(dlg, IDE_CLASS_PARAM), "12");
         EXPECT_TRUE(WinIsWindowEnabled(WinWindowFromID(dlg, IDE_CLASS_PARAM)));
         if (const char* png = std::getenv("ZPM_CLASSIC_DIALOG_PNG")) {
             WinUpdateWindow(dlg);
@@ -347,10 +295,10 @@ TEST(ClassicDialog, ListsRandomAndEveryAlgorithmByName) {
         }
         Select(dlg, 5);  // Warping Stars: no parameter
         EXPECT_FALSE(WinIsWindowEnabled(WinWindowFromID(dlg, IDE_CLASS_PARAM)));
-        EXPECT_EQ(ItemText(dlg, IDT_CLASS_PARAMUSE), "not used by this algorithm");
+        EXPECT_EQ(zpmtest::DlgItemText(dlg, IDT_CLASS_PARAMUSE), "not used by this algorithm");
         Select(dlg, 0);  // Random: each algorithm's own parameter
         EXPECT_FALSE(WinIsWindowEnabled(WinWindowFromID(dlg, IDE_CLASS_PARAM)));
-        EXPECT_EQ(ItemText(dlg, IDT_CLASS_PARAMUSE), "each algorithm's own default");
+        EXPECT_EQ(zpmtest::DlgItemText(dlg, IDT_CLASS_PARAMUSE), "each algorithm's own default");
         if (const char* png = std::getenv("ZPM_CLASSIC_DIALOG_PNG")) {
             WinUpdateWindow(dlg);
             HPS hps = WinGetPS(HWND_DESKTOP);
@@ -359,7 +307,7 @@ TEST(ClassicDialog, ListsRandomAndEveryAlgorithmByName) {
         }
         Select(dlg, 20);  // QuadFlex
         EXPECT_TRUE(WinIsWindowEnabled(WinWindowFromID(dlg, IDE_CLASS_PARAM)));
-        EXPECT_EQ(ItemText(dlg, IDT_CLASS_PARAMUSE), "figures in the trail, 1 to 100 (0: 100)");
+        EXPECT_EQ(zpmtest::DlgItemText(dlg, IDT_CLASS_PARAMUSE), "figures in the trail, 1 to 100 (0: 100)");
         Click(dlg, DID_CANCEL);
     });
     m.Term(owner.client);

@@ -13,6 +13,8 @@
 
 #include "pm/pm.h"
 #include "pm/testing.h"
+#include "support/journal.h"
+#include "support/window.h"
 
 namespace drawtest {
 
@@ -27,39 +29,8 @@ inline std::string DllPath(const char* module) {
     return std::string(dir ? dir : ".") + "/" + module + ".DLL";
 }
 
-// The platform for one test program: an anchor block, a queue, a class.
-class Platform {
-public:
-    static Platform& Get() {
-        static Platform p;
-        return p;
-    }
-    HAB hab = 0;
-    HMQ hmq = 0;
-
-private:
-    Platform() {
-        hab = WinInitialize(0);
-        hmq = WinCreateMsgQueue(hab, 0);
-        WinRegisterClass(hab, "DrawTestWindow", WinDefWindowProc, 0, 0);
-    }
-};
-
-// A shown top-level window, on top when created.
-class TopWindow {
-public:
-    TopWindow(SHORT x, SHORT y, SHORT cx, SHORT cy) {
-        Platform::Get();
-        hwnd = WinCreateWindow(HWND_DESKTOP, "DrawTestWindow", "", WS_VISIBLE, x, y, cx, cy, 0, HWND_TOP, 0,
-                               nullptr, nullptr);
-    }
-    ~TopWindow() {
-        if (hwnd) WinDestroyWindow(hwnd);
-    }
-    TopWindow(const TopWindow&) = delete;
-    TopWindow& operator=(const TopWindow&) = delete;
-    HWND hwnd = 0;
-};
+using Platform = zpmtest::TestPlatform;
+using zpmtest::TopWindow;
 
 inline HWND Topmost() {
     HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
@@ -98,13 +69,9 @@ public:
     std::vector<std::string> Frame(HWND hwnd, LONG algorithm, LONG param = 0, USHORT flags = 0,
                                    BYTE* idle = nullptr) {
         BYTE awake = 1;
-        HPS hps = WinGetPS(hwnd);
-        ZpmJournalStart(hps);
-        draw(Platform::Get().hab, hps, hwnd, algorithm, param, idle ? idle : &awake, flags);
-        auto lines = ZpmJournalLines();
-        ZpmJournalStop();
-        WinReleasePS(hps);
-        return lines;
+        return zpmtest::JournalOfWindow(hwnd, [&](HPS hps) {
+            draw(Platform::Get().hab, hps, hwnd, algorithm, param, idle ? idle : &awake, flags);
+        });
     }
 
     PFNDRAW draw = nullptr;
@@ -115,18 +82,8 @@ private:
     void* handle_ = nullptr;
 };
 
-struct Pt {
-    long x = 0, y = 0;
-    bool operator==(const Pt&) const = default;
-};
-
-// The first point of a call text: "GpiLine(3,4)" -> (3, 4).
-inline Pt PointOf(const std::string& call) {
-    Pt p;
-    const auto open = call.find('(');
-    std::sscanf(call.c_str() + open + 1, "%ld,%ld", &p.x, &p.y);
-    return p;
-}
+using zpmtest::PointOf;
+using zpmtest::Pt;
 
 inline bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 

@@ -160,8 +160,8 @@ TEST(DrawZOrder, CoveredWindowIsRaisedAndBlackenedBeforeDrawing) {
 TEST(DrawZOrder, ChildWindowIsBlackenedOnEveryCall) {
     DrawLib lib;
     TopWindow w(0, 0, 200, 100);
-    const HWND child = WinCreateWindow(w.hwnd, "DrawTestWindow", "", WS_VISIBLE, 0, 0, 200, 100, 0, HWND_TOP,
-                                       0, nullptr, nullptr);
+    const HWND child = WinCreateWindow(w.hwnd, Platform::kWindowClass, "", WS_VISIBLE, 0, 0, 200, 100, 0,
+                                       HWND_TOP, 0, nullptr, nullptr);
     for (int i = 0; i < 3; ++i) {
         const auto lines = lib.Frame(child, 6, 0, i == 0 ? kReset : 0);
         ASSERT_EQ(lines.size(), 1u);

@@ -1,81 +1,18 @@
 // flex_dialog_test.cpp — the configuration dialog protocol, with the dialog
-// run modally by ZEPLOCONFIGPROC through the dialog manager.  A helper window
-// gets a posted message that the modal loop dispatches; it re-posts itself
-// once so that it runs after the dialog's own posted radio click, then reads
-// and edits the live dialog and presses a button.
+// run modally by ZEPLOCONFIGPROC through the dialog manager and driven by
+// zpmtest::RunModal once it is up and idle (after the dialog's own posted
+// radio click): the steps read and edit the live dialog and press a button.
 #include <functional>
 
 #include "flex_harness.h"
+#include "support/modal.h"
 
 using namespace flextest;
 
 namespace {
 
-constexpr USHORT UM_STEP1 = WM_USER + 1;
-constexpr USHORT UM_STEP2 = WM_USER + 2;
-constexpr USHORT kWatchdogTimer = 7;
-
-// The script's steps; each one runs from the modal loop once the input the
-// previous one injected has been handled.
-std::vector<std::function<void(HWND)>> g_steps;
-size_t g_next = 0;
-USHORT g_idNumLines = 0;
-bool g_ran = false;
-
-HWND FindDialog() {
-    HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
-    HWND found = 0;
-    for (HWND h = WinGetNextWindow(e); h && !found; h = WinGetNextWindow(e))
-        if (WinWindowFromID(h, g_idNumLines)) found = h;
-    WinEndEnumWindows(e);
-    return found;
-}
-
-MRESULT HelperProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == UM_STEP1) {
-        WinPostMsg(hwnd, UM_STEP2, MPVOID, MPVOID);
-        return 0;
-    }
-    if (msg == UM_STEP2) {
-        const HWND dlg = FindDialog();
-        EXPECT_NE(dlg, 0u) << "the dialog is not up";
-        g_ran = true;
-        if (dlg && g_next < g_steps.size()) {
-            g_steps[g_next++](dlg);
-            if (g_next < g_steps.size()) {
-                ZpmTestWaitIdle();  // injected input is in our queue before the next step
-                WinPostMsg(hwnd, UM_STEP2, MPVOID, MPVOID);
-                return 0;
-            }
-        }
-        // A safety net so that a dialog the script failed to close fails the
-        // test instead of hanging it; a passing run never gets here.
-        WinStartTimer(0, hwnd, kWatchdogTimer, 20000);
-        return 0;
-    }
-    if (msg == WM_TIMER && SHORT1FROMMP(mp1) == kWatchdogTimer) {
-        WinStopTimer(0, hwnd, kWatchdogTimer);
-        if (const HWND dlg = FindDialog()) {
-            ADD_FAILURE() << "the dialog is still up after its script";
-            WinDismissDlg(dlg, 0xffff);
-        }
-        return 0;
-    }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
-std::string ItemText(HWND dlg, USHORT id) {
-    char buf[64] = {};
-    WinQueryDlgItemText(dlg, id, sizeof buf, buf);
-    return buf;
-}
-
 USHORT Checked(HWND dlg, USHORT id) {
     return SHORT1FROMMR(WinSendDlgItemMsg(dlg, id, BM_QUERYCHECK, MPVOID, MPVOID));
-}
-
-void Press(HWND dlg, USHORT id) {
-    WinPostMsg(dlg, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
 }
 
 class FlexDialog : public testing::TestWithParam<FlexKind> {
@@ -84,39 +21,32 @@ protected:
         const char* dir = std::getenv("ZPM_DLL_DIR");
         setenv("LIBPATH", dir ? dir : ".", 1);
         Platform::Get();
-        static bool registered = false;
-        if (!registered)
-            registered = WinRegisterClass(Platform::Get().hab, "FlexDialogHelper", HelperProc, 0, 0);
-        helper_ = WinCreateWindow(HWND_DESKTOP, "FlexDialogHelper", "", 0, 0, 0, 1, 1, 0, HWND_BOTTOM, 0,
-                                  nullptr, nullptr);
-        ASSERT_NE(helper_, 0u);
         ASSERT_EQ(DosLoadModule(nullptr, 0, GetParam().module, &hmod_), 0);
-        g_idNumLines = GetParam().idNumLines;
-        g_ran = false;
     }
     void TearDown() override {
-        g_steps.clear();
         if (hmod_) DosFreeModule(hmod_);
-        if (helper_) WinDestroyWindow(helper_);
     }
 
     // Runs the module's dialog with `script` acting on it; returns the result.
     USHORT RunDialog(LoadedFlex& m, std::function<void(HWND)> script) {
         return RunDialogSteps(m, {std::move(script)});
     }
-    USHORT RunDialogSteps(LoadedFlex& m, std::vector<std::function<void(HWND)>> steps) {
-        g_steps = std::move(steps);
-        g_next = 0;
-        WinPostMsg(helper_, UM_STEP1, MPVOID, MPVOID);
-        const USHORT result = m.config(owner_.hwnd, hmod_);
-        WinStopTimer(0, helper_, kWatchdogTimer);
-        EXPECT_TRUE(g_ran) << "the modal loop never dispatched the helper's message";
+    // Each step runs once the input the previous one injected has been handled.
+    USHORT RunDialogSteps(LoadedFlex& m, const std::vector<std::function<void(HWND)>>& steps) {
+        USHORT result = 0;
+        EXPECT_TRUE(zpmtest::RunModal(
+            Platform::Get().hmq, [&] { result = m.config(owner_.hwnd, hmod_); },
+            [&](HWND dlg) {
+                for (const auto& step : steps) {
+                    step(dlg);
+                    ZpmTestWaitIdle();
+                }
+            }));
         return result;
     }
 
     FreshProfile profile;
     SaverWindow owner_{10, 10, 300, 200};
-    HWND helper_ = 0;
     HMODULE hmod_ = 0;
 };
 
@@ -134,12 +64,12 @@ TEST_P(FlexDialog, FieldsShowTheOptions) {
         ASSERT_TRUE(m.ok());
         m.Init(owner_.hwnd);
         const USHORT result = RunDialog(m, [&](HWND dlg) {
-            EXPECT_EQ(ItemText(dlg, k.idNumLines), std::to_string(c.numLines));
-            EXPECT_EQ(ItemText(dlg, k.idLinesPerColor), std::to_string(c.perColor));
-            EXPECT_EQ(ItemText(dlg, k.idBeforeRandomize), std::to_string(c.before));
+            EXPECT_EQ(zpmtest::DlgItemText(dlg, k.idNumLines), std::to_string(c.numLines));
+            EXPECT_EQ(zpmtest::DlgItemText(dlg, k.idLinesPerColor), std::to_string(c.perColor));
+            EXPECT_EQ(zpmtest::DlgItemText(dlg, k.idBeforeRandomize), std::to_string(c.before));
             EXPECT_EQ(Checked(dlg, k.idOn), c.randomize ? 1 : 0);
             EXPECT_EQ(Checked(dlg, k.idOff), c.randomize ? 0 : 1);
-            Press(dlg, DID_CANCEL);
+            zpmtest::PostCommand(dlg, DID_CANCEL);
         });
         EXPECT_EQ(result, 1);
         m.Term(owner_.hwnd);
@@ -185,9 +115,9 @@ TEST_P(FlexDialog, ButtonsDecideWhatIsStored) {
                 if (id != DID_OK && id != DID_CANCEL) {
                     WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
                     EXPECT_TRUE(WinIsWindow(Platform::Get().hab, dlg));
-                    EXPECT_EQ(FindDialog(), dlg);
+                    EXPECT_EQ(ZpmTestTopDialog(), dlg);
                 } else {
-                    Press(dlg, id);
+                    zpmtest::PostCommand(dlg, id);
                 }
             }
         });

@@ -12,7 +12,9 @@
 
 #include "pm/pm.h"
 #include "pm/testing.h"
+#include "support/journal.h"
 #include "support/module.h"
+#include "support/window.h"
 #include "zeplomod.h"
 
 namespace flextest {
@@ -77,51 +79,9 @@ private:
     FlexKind kind_;
 };
 
-// The platform for one test program: an anchor block, a queue, a window class.
-class Platform {
-public:
-    static Platform& Get() {
-        static Platform p;
-        return p;
-    }
-    HAB hab = 0;
-    HMQ hmq = 0;
-
-private:
-    Platform() {
-        hab = WinInitialize(0);
-        hmq = WinCreateMsgQueue(hab, 0);
-        WinRegisterClass(hab, "FlexTestSaver", WinDefWindowProc, 0, 0);
-    }
-};
-
+using Platform = zpmtest::TestPlatform;
 // A shown top-level window standing in for the saver window.
-class SaverWindow {
-public:
-    SaverWindow(SHORT x, SHORT y, SHORT cx, SHORT cy) {
-        Platform::Get();
-        hwnd = WinCreateWindow(HWND_DESKTOP, "FlexTestSaver", "", WS_VISIBLE, x, y, cx, cy, 0, HWND_TOP, 0,
-                               nullptr, nullptr);
-    }
-    ~SaverWindow() {
-        if (hwnd) WinDestroyWindow(hwnd);
-    }
-    HWND hwnd = 0;
-};
-
-// A module's options record as stored in the profile, and read back (empty
-// when there is none).
-inline void StoreRecordOf(const char* app, const std::vector<BYTE>& rec) {
-    ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, app, "OPTIONS", rec.data(), ULONG(rec.size())));
-}
-
-inline std::vector<BYTE> StoredRecordOf(const char* app) {
-    std::vector<BYTE> buf(64);
-    ULONG cb = ULONG(buf.size());
-    if (!PrfQueryProfileData(HINI_USERPROFILE, app, "OPTIONS", buf.data(), &cb)) return {};
-    buf.resize(cb);
-    return buf;
-}
+using SaverWindow = zpmtest::TopWindow;
 
 inline std::vector<BYTE> Record(USHORT a, USHORT b, USHORT c, USHORT d) {
     return {BYTE(a), BYTE(a >> 8), BYTE(b), BYTE(b >> 8), BYTE(c), BYTE(c >> 8), BYTE(d), BYTE(d >> 8)};
@@ -130,18 +90,11 @@ inline std::vector<BYTE> Record(USHORT a, USHORT b, USHORT c, USHORT d) {
 // Options in record order: numLines, linesBeforeRandomize, linesPerColor, randomize.
 inline void StoreOptions(const FlexKind& kind, USHORT numLines, USHORT beforeRandomize, USHORT perColor,
                          USHORT randomize) {
-    const auto rec = Record(numLines, beforeRandomize, perColor, randomize);
-    ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, kind.app, "OPTIONS", rec.data(), ULONG(rec.size())));
+    zpmtest::StoreOptionsRecord(kind.app, Record(numLines, beforeRandomize, perColor, randomize));
 }
 
 // The stored record, empty when there is none.
-inline std::vector<BYTE> StoredRecord(const FlexKind& kind) {
-    std::vector<BYTE> buf(64);
-    ULONG cb = ULONG(buf.size());
-    if (!PrfQueryProfileData(HINI_USERPROFILE, kind.app, "OPTIONS", buf.data(), &cb)) return {};
-    buf.resize(cb);
-    return buf;
-}
+inline std::vector<BYTE> StoredRecord(const FlexKind& kind) { return zpmtest::StoredOptionsRecord(kind.app); }
 
 // One frame as journal texts, split into the new figure and the erase.
 struct Frame {
@@ -169,29 +122,14 @@ inline Frame SplitFrame(const std::vector<std::string>& lines) {
 // Draws one frame into a window and returns its Gpi calls.
 inline Frame DrawFrame(LoadedFlex& m, HWND hwnd, USHORT flags) {
     BYTE idle = 1, status = 0;
-    HPS hps = WinGetPS(hwnd);
-    ZpmJournalStart(hps);
-    m.draw(Platform::Get().hab, hps, hwnd, &idle, &status, 0, flags);
-    std::vector<std::string> lines;
-    for (const auto& l : ZpmJournalLines())
-        if (l.rfind("Gpi", 0) == 0) lines.push_back(l);
-    ZpmJournalStop();
-    WinReleasePS(hps);
+    const auto lines = zpmtest::JournalOfWindow(
+        hwnd, [&](HPS hps) { m.draw(Platform::Get().hab, hps, hwnd, &idle, &status, 0, flags); });
     EXPECT_EQ(status, 0) << "a flex module never writes the status byte";
-    return SplitFrame(lines);
+    return SplitFrame(zpmtest::OnlyCalls(lines, {"Gpi"}));
 }
 
-struct Pt {
-    long x = 0, y = 0;
-    bool operator==(const Pt&) const = default;
-};
-
-inline Pt PointOf(const std::string& call) {
-    Pt p;
-    const auto open = call.find('(');
-    std::sscanf(call.c_str() + open + 1, "%ld,%ld", &p.x, &p.y);
-    return p;
-}
+using zpmtest::PointOf;
+using zpmtest::Pt;
 
 // p1 and p2 of a drawn figure, read back from its calls.
 inline std::pair<Pt, Pt> PointsOf(Figure figure, const std::vector<std::string>& calls) {

@@ -1,67 +1,16 @@
 // starfield_dialog_test.cpp — the star field's configuration dialog, run
-// modally by ZEPLOCONFIGPROC through the dialog manager.  A helper window gets
-// a posted message that the modal loop dispatches; it re-posts itself once so
-// that it runs after the dialog is up, then reads and edits the live dialog
-// and presses a button.
+// modally by ZEPLOCONFIGPROC through the dialog manager and driven by
+// zpmtest::RunModal once it is up: the script reads and edits the live
+// dialog and presses a button.
 #include <functional>
 
 #include "ZEPLODRW.h"
 #include "starfield_harness.h"
+#include "support/modal.h"
 
 using namespace startest;
 
 namespace {
-
-constexpr USHORT UM_STEP1 = WM_USER + 1;
-constexpr USHORT UM_STEP2 = WM_USER + 2;
-constexpr USHORT kWatchdogTimer = 7;
-
-std::function<void(HWND)> g_script;
-bool g_ran = false;
-
-HWND FindDialog() {
-    HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
-    HWND found = 0;
-    for (HWND h = WinGetNextWindow(e); h && !found; h = WinGetNextWindow(e))
-        if (WinWindowFromID(h, IDE_PNTS_STARS)) found = h;
-    WinEndEnumWindows(e);
-    return found;
-}
-
-MRESULT HelperProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == UM_STEP1) {
-        WinPostMsg(hwnd, UM_STEP2, MPVOID, MPVOID);
-        return 0;
-    }
-    if (msg == UM_STEP2) {
-        const HWND dlg = FindDialog();
-        EXPECT_NE(dlg, 0u) << "the dialog is not up";
-        g_ran = true;
-        if (dlg && g_script) g_script(dlg);
-        // A dialog the script failed to close fails the test instead of hanging it.
-        WinStartTimer(0, hwnd, kWatchdogTimer, 20000);
-        return 0;
-    }
-    if (msg == WM_TIMER && SHORT1FROMMP(mp1) == kWatchdogTimer) {
-        WinStopTimer(0, hwnd, kWatchdogTimer);
-        if (const HWND dlg = FindDialog()) {
-            ADD_FAILURE() << "the dialog is still up after its script";
-            WinDismissDlg(dlg, 0xffff);
-        }
-        return 0;
-    }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
-std::string ItemText(HWND dlg, USHORT id) {
-    char buf[64] = {};
-    WinQueryDlgItemText(dlg, id, sizeof buf, buf);
-    return buf;
-}
-
-void Press(HWND dlg, USHORT id) {
-    WinPostMsg(dlg, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
-}
 
 class StarDialog : public testing::Test {
 protected:
@@ -69,33 +18,21 @@ protected:
         const char* dir = std::getenv("ZPM_DLL_DIR");
         setenv("LIBPATH", dir ? dir : ".", 1);
         Platform::Get();
-        static bool registered = false;
-        if (!registered)
-            registered = WinRegisterClass(Platform::Get().hab, "StarDialogHelper", HelperProc, 0, 0);
-        helper_ = WinCreateWindow(HWND_DESKTOP, "StarDialogHelper", "", 0, 0, 0, 1, 1, 0, HWND_BOTTOM, 0,
-                                  nullptr, nullptr);
-        ASSERT_NE(helper_, 0u);
         ASSERT_EQ(DosLoadModule(nullptr, 0, "ZEPPNTS", &hmod_), 0);
-        g_ran = false;
     }
     void TearDown() override {
-        g_script = nullptr;
         if (hmod_) DosFreeModule(hmod_);
-        if (helper_) WinDestroyWindow(helper_);
     }
 
-    USHORT RunDialog(LoadedStars& m, std::function<void(HWND)> script) {
-        g_script = std::move(script);
-        WinPostMsg(helper_, UM_STEP1, MPVOID, MPVOID);
-        const USHORT result = m.config(owner_.hwnd, hmod_);
-        WinStopTimer(0, helper_, kWatchdogTimer);
-        EXPECT_TRUE(g_ran) << "the modal loop never dispatched the helper's message";
+    USHORT RunDialog(LoadedStars& m, const std::function<void(HWND)>& script) {
+        USHORT result = 0;
+        EXPECT_TRUE(zpmtest::RunModal(
+            Platform::Get().hmq, [&] { result = m.config(owner_.hwnd, hmod_); }, script));
         return result;
     }
 
     FreshProfile profile;
     SaverWindow owner_{10, 10, 300, 200};
-    HWND helper_ = 0;
     HMODULE hmod_ = 0;
 };
 
@@ -108,18 +45,18 @@ TEST_F(StarDialog, ShowsTheTemplateAndTheOption) {
         ASSERT_TRUE(m.ok());
         m.Init(owner_.hwnd);
         const USHORT result = RunDialog(m, [&](HWND dlg) {
-            EXPECT_EQ(ItemText(dlg, IDT_PNTS_TITLE), "Static Star-Field Configuration");
-            EXPECT_EQ(ItemText(dlg, IDT_PNTS_STARS), "Number of stars before blank:");
-            EXPECT_EQ(ItemText(dlg, DID_OK), "~OK");
-            EXPECT_EQ(ItemText(dlg, DID_CANCEL), "~Cancel");
-            EXPECT_EQ(ItemText(dlg, IDE_PNTS_STARS), std::to_string(stars));
+            EXPECT_EQ(zpmtest::DlgItemText(dlg, IDT_PNTS_TITLE), "Static Star-Field Configuration");
+            EXPECT_EQ(zpmtest::DlgItemText(dlg, IDT_PNTS_STARS), "Number of stars before blank:");
+            EXPECT_EQ(zpmtest::DlgItemText(dlg, DID_OK), "~OK");
+            EXPECT_EQ(zpmtest::DlgItemText(dlg, DID_CANCEL), "~Cancel");
+            EXPECT_EQ(zpmtest::DlgItemText(dlg, IDE_PNTS_STARS), std::to_string(stars));
             if (const char* png = std::getenv("ZPM_STAR_DIALOG_PNG")) {
                 WinUpdateWindow(dlg);
                 HPS hps = WinGetPS(HWND_DESKTOP);
                 ZpmWritePng(hps, png);
                 WinReleasePS(hps);
             }
-            Press(dlg, DID_CANCEL);
+            zpmtest::PostCommand(dlg, DID_CANCEL);
         });
         EXPECT_EQ(result, 1);
         m.Term(owner_.hwnd);
@@ -160,9 +97,9 @@ TEST_F(StarDialog, ButtonsDecideWhatIsStored) {
             for (USHORT id : c.commands) {
                 if (id != DID_OK && id != DID_CANCEL) {
                     WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
-                    EXPECT_EQ(FindDialog(), dlg) << "another id leaves the dialog up";
+                    EXPECT_EQ(ZpmTestTopDialog(), dlg) << "another id leaves the dialog up";
                 } else {
-                    Press(dlg, id);
+                    zpmtest::PostCommand(dlg, id);
                 }
             }
         });

@@ -15,18 +15,8 @@ using flextest::SaverWindow;
 // The stars' options record: one little-endian 16-bit field.
 inline std::vector<BYTE> StarsRecord(USHORT stars) { return {BYTE(stars), BYTE(stars >> 8)}; }
 
-inline void StoreStars(const std::vector<BYTE>& rec) {
-    ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "ZEPPNTS", "OPTIONS", rec.data(), ULONG(rec.size())));
-}
-
-// The stored record, empty when there is none.
-inline std::vector<BYTE> StoredStars() {
-    std::vector<BYTE> buf(64);
-    ULONG cb = ULONG(buf.size());
-    if (!PrfQueryProfileData(HINI_USERPROFILE, "ZEPPNTS", "OPTIONS", buf.data(), &cb)) return {};
-    buf.resize(cb);
-    return buf;
-}
+inline void StoreStars(const std::vector<BYTE>& rec) { zpmtest::StoreOptionsRecord("ZEPPNTS", rec); }
+inline std::vector<BYTE> StoredStars() { return zpmtest::StoredOptionsRecord("ZEPPNTS"); }
 
 class LoadedStars : public zpmtest::ModuleUnderTest {
 public:
@@ -52,14 +42,10 @@ public:
     // The same with a presentation space the caller keeps across calls.
     std::vector<std::string> FrameIn(HPS hps, HWND hwnd, USHORT flags, BYTE* idle = nullptr) {
         BYTE awake = 1, status = 0;
-        ZpmJournalStart(hps);
-        draw(Platform::Get().hab, hps, hwnd, idle ? idle : &awake, &status, 0, flags);
-        std::vector<std::string> lines;
-        for (const auto& l : ZpmJournalLines())
-            if (l.rfind("Gpi", 0) == 0) lines.push_back(l);
-        ZpmJournalStop();
+        const auto lines = zpmtest::JournalOf(
+            hps, [&](HPS) { draw(Platform::Get().hab, hps, hwnd, idle ? idle : &awake, &status, 0, flags); });
         EXPECT_EQ(status, 0) << "the star field never writes the status byte";
-        return lines;
+        return zpmtest::OnlyCalls(lines, {"Gpi"});
     }
 
     PFNWP dialogProc = nullptr;

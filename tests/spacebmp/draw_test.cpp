@@ -29,7 +29,7 @@ int PictureAt(LoadedSpace& m, HWND hwnd, LONG x, LONG y) {
         HDC dc = DevOpenDC(Platform::Get().hab, OD_MEMORY, "*", 0, nullptr, 0);
         SIZEL size{0, 0};
         HPS mem = GpiCreatePS(Platform::Get().hab, dc, &size, PU_PELS | GPIA_ASSOC);
-        HBITMAP bm = GpiLoadBitmap(mem, m.hmod, kIds[slot], 0, 0);
+        HBITMAP bm = GpiLoadBitmap(mem, m.hmod(), kIds[slot], 0, 0);
         BITMAPINFOHEADER h{};
         GpiQueryBitmapParameters(bm, &h);
         GpiSetBitmap(mem, bm);

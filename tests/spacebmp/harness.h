@@ -34,8 +34,8 @@ inline std::vector<BYTE> Record(USHORT delay, USHORT beforeClear) {
     return {BYTE(delay), BYTE(delay >> 8), BYTE(beforeClear), BYTE(beforeClear >> 8)};
 }
 
-inline void StoreRecord(const std::vector<BYTE>& rec) { flextest::StoreRecordOf("ZEPSPC", rec); }
-inline std::vector<BYTE> StoredRecord() { return flextest::StoredRecordOf("ZEPSPC"); }
+inline void StoreRecord(const std::vector<BYTE>& rec) { zpmtest::StoreOptionsRecord("ZEPSPC", rec); }
+inline std::vector<BYTE> StoredRecord() { return zpmtest::StoredOptionsRecord("ZEPSPC"); }
 
 struct Objects {
     ULONG bitmaps = 0, memoryPS = 0, dcs = 0;
@@ -88,21 +88,11 @@ inline bool Frame::blit(POINTL pts[4]) const {
     return false;
 }
 
-class LoadedSpace {
+class LoadedSpace : public zpmtest::ModuleUnderTest {
 public:
-    explicit LoadedSpace(Build build = Build::Real) {
-        char fail[64] = {};
-        const std::string path = BuildPath(build);
-        if (DosLoadModule(fail, sizeof fail, path.c_str(), &hmod) != 0) {
-            ADD_FAILURE() << "cannot load " << path;
-            return;
-        }
-        draw = sym<PFNZEPLODRAW>("ZEPLODRAWPROC");
-        queryName = sym<PFNZEPLOQUERYNAME>("ZEPLOQUERYNAME");
-        queryErase = sym<PFNZEPLOQUERYERASE>("ZEPLOQUERYERASE");
-        init = sym<PFNZEPLOINIT>("ZEPLOINITPROC");
-        term = sym<PFNZEPLOTERM>("ZEPLOTERMPROC");
-        config = sym<PFNZEPLOCONFIG>("ZEPLOCONFIGPROC");
+    explicit LoadedSpace(Build build = Build::Real)
+        : ModuleUnderTest(BuildPath(build), zpmtest::Loader::Platform) {
+        if (!loaded()) return;
         dialogProc = sym<PFNWP>("SPCDLGPROC");
         screenCleared = sym<USHORT*>("_screen_cleared");
         loadError = sym<USHORT*>("_load_error");
@@ -112,44 +102,26 @@ public:
         algClear = sym<USHORT*>("_algClear");
         description = sym<const char*>("ZpmDescription");
     }
-    ~LoadedSpace() {
-        if (hmod) DosFreeModule(hmod);
-    }
-    LoadedSpace(const LoadedSpace&) = delete;
-    LoadedSpace& operator=(const LoadedSpace&) = delete;
 
-    bool ok() const {
-        return hmod && draw && queryName && queryErase && init && term && config && dialogProc &&
-               screenCleared && loadError && bitmapID && dcdatablk;
-    }
+    bool ok() const { return bound() && dialogProc && screenCleared && loadError && bitmapID && dcdatablk; }
 
-    BOOL Init(HWND hwnd = 0) { return init(Platform::Get().hab, hwnd, scratch_, reserved_); }
-    BOOL Term(HWND hwnd = 0) { return term(Platform::Get().hab, hwnd, scratch_, reserved_); }
+    BOOL Init(HWND hwnd = 0) { return ModuleUnderTest::Init(hwnd, Platform::Get().hab); }
+    BOOL Term(HWND hwnd = 0) { return ModuleUnderTest::Term(hwnd, Platform::Get().hab); }
 
     // One draw call on a PS of the window, with the status byte as the host
     // keeps it (never reset between calls unless the test does).
     Frame Draw(HWND hwnd, USHORT flags) {
         Frame f;
-        HPS hps = WinGetPS(hwnd);
-        ZpmJournalStart(hps);
         BYTE idle = 1;
-        draw(Platform::Get().hab, hps, hwnd, &idle, &status, hmod, flags);
-        for (const auto& l : ZpmJournalLines())
-            if (l.rfind("Gpi", 0) == 0 || l.rfind("Win", 0) == 0) f.calls.push_back(l);
-        ZpmJournalStop();
-        WinReleasePS(hps);
+        f.calls = zpmtest::OnlyCalls(
+            zpmtest::JournalOfWindow(
+                hwnd, [&](HPS hps) { draw(Platform::Get().hab, hps, hwnd, &idle, &status, hmod(), flags); }),
+            {"Gpi", "Win"});
         f.status = status;
         return f;
     }
 
-    HMODULE hmod = 0;
     BYTE status = 0;
-    PFNZEPLODRAW draw = nullptr;
-    PFNZEPLOQUERYNAME queryName = nullptr;
-    PFNZEPLOQUERYERASE queryErase = nullptr;
-    PFNZEPLOINIT init = nullptr;
-    PFNZEPLOTERM term = nullptr;
-    PFNZEPLOCONFIG config = nullptr;
     PFNWP dialogProc = nullptr;
     USHORT* screenCleared = nullptr;
     USHORT* loadError = nullptr;
@@ -158,16 +130,6 @@ public:
     const char* algName = nullptr;
     USHORT* algClear = nullptr;
     const char* description = nullptr;
-
-private:
-    template <class T>
-    T sym(const char* name) {
-        PFN p = nullptr;
-        if (DosGetProcAddr(hmod, name, &p) != 0) ADD_FAILURE() << "ZEPSPC does not export " << name;
-        return reinterpret_cast<T>(p);
-    }
-    BYTE scratch_[ZEPLO_SCRATCH_SIZE] = {};
-    BYTE reserved_[ZEPLO_RESERVED_SIZE] = {};
 };
 
 }  // namespace spctest

@@ -64,7 +64,7 @@ TEST_P(SpacePictures, AreFourBitBitmapFilesOfTheStatedSizeAndPalette) {
     const PictureCase& c = GetParam();
     LoadedSpace m;
     ASSERT_TRUE(m.ok());
-    const std::vector<BYTE> b = Resource(m.hmod, c.id);
+    const std::vector<BYTE> b = Resource(m.hmod(), c.id);
     ASSERT_EQ(b.size(), c.size);
     EXPECT_EQ(b[0], 'B');
     EXPECT_EQ(b[1], 'M');
@@ -97,7 +97,7 @@ TEST_P(SpacePictures, AreFourBitBitmapFilesOfTheStatedSizeAndPalette) {
     HDC dc = DevOpenDC(Platform::Get().hab, OD_MEMORY, "*", 0, nullptr, 0);
     SIZEL size{0, 0};
     HPS mem = GpiCreatePS(Platform::Get().hab, dc, &size, PU_PELS | GPIA_ASSOC);
-    HBITMAP bm = GpiLoadBitmap(mem, m.hmod, c.id, 0, 0);
+    HBITMAP bm = GpiLoadBitmap(mem, m.hmod(), c.id, 0, 0);
     ASSERT_NE(bm, 0u);
     BITMAPINFOHEADER h{};
     ASSERT_TRUE(GpiQueryBitmapParameters(bm, &h));
@@ -131,15 +131,15 @@ TEST(SpacePictureGenerator, PaintsTheModulesPicturesAgainByteForByte) {
     for (USHORT id : kIds) {
         std::ifstream f(dir / (std::to_string(id) + ".bmp"), std::ios::binary);
         const std::vector<BYTE> painted{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-        EXPECT_TRUE(painted == Resource(m.hmod, id)) << id;
+        EXPECT_TRUE(painted == Resource(m.hmod(), id)) << id;
     }
 }
 
 TEST(SpacePictureGenerator, TheTestBuildLacksOnlyPicture2103) {
     LoadedSpace m(Build::MissingPicture);
     ASSERT_TRUE(m.ok());
-    for (USHORT id : {2100, 2101, 2102}) EXPECT_EQ(Resource(m.hmod, id).size(), 32074u) << id;
-    EXPECT_TRUE(Resource(m.hmod, 2103).empty());
+    for (USHORT id : {2100, 2101, 2102}) EXPECT_EQ(Resource(m.hmod(), id).size(), 32074u) << id;
+    EXPECT_TRUE(Resource(m.hmod(), 2103).empty());
 }
 
 // ---- Options -------------------------------------------------------------------------
@@ -173,28 +173,13 @@ TEST(SpaceOptions, InitReadsTheRecordOrTakesTheDefaultsAndTermWritesIt) {
 
 // ---- Configuration dialog --------------------------------------------------------------
 
-HWND FindDialog() {
-    HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
-    HWND found = 0;
-    for (HWND h = WinGetNextWindow(e); h && !found; h = WinGetNextWindow(e))
-        if (WinWindowFromID(h, IDE_SPC_DELAY)) found = h;
-    WinEndEnumWindows(e);
-    return found;
-}
-
-std::string ItemText(HWND dlg, USHORT id) {
-    char buf[64] = {};
-    WinQueryDlgItemText(dlg, id, sizeof buf, buf);
-    return buf;
-}
-
 class SpaceDialog : public ::testing::Test {
 protected:
     // The module's dialog, run modally with `steps` driving it.
     USHORT RunDialog(LoadedSpace& m, const std::function<void(HWND)>& steps) {
         USHORT result = 0;
         EXPECT_TRUE(zpmtest::RunModal(
-            Platform::Get().hmq, [&] { result = m.config(owner_.hwnd, m.hmod); }, steps));
+            Platform::Get().hmq, [&] { result = m.config(owner_.hwnd, m.hmod()); }, steps));
         return result;
     }
     SaverWindow owner_{10, 10, 400, 300};
@@ -208,13 +193,15 @@ TEST_F(SpaceDialog, ShowsTheTemplateAndTheOptions) {
     m.Init(owner_.hwnd);
     EXPECT_EQ(RunDialog(m,
                         [&](HWND dlg) {
-                            EXPECT_EQ(ItemText(dlg, IDT_SPC_TITLE), "Space Bitmaps Configuration");
-                            EXPECT_EQ(ItemText(dlg, IDT_SPC_DELAY), "Delay between each bitmap:");
-                            EXPECT_EQ(ItemText(dlg, IDT_SPC_BEFORECLEAR), "Number of bitmaps before clear:");
-                            EXPECT_EQ(ItemText(dlg, DID_OK), "OK");
-                            EXPECT_EQ(ItemText(dlg, DID_CANCEL), "Cancel");
-                            EXPECT_EQ(ItemText(dlg, IDE_SPC_DELAY), "65535");  // unsigned
-                            EXPECT_EQ(ItemText(dlg, IDE_SPC_BEFORECLEAR), "3");
+                            EXPECT_EQ(zpmtest::DlgItemText(dlg, IDT_SPC_TITLE),
+                                      "Space Bitmaps Configuration");
+                            EXPECT_EQ(zpmtest::DlgItemText(dlg, IDT_SPC_DELAY), "Delay between each bitmap:");
+                            EXPECT_EQ(zpmtest::DlgItemText(dlg, IDT_SPC_BEFORECLEAR),
+                                      "Number of bitmaps before clear:");
+                            EXPECT_EQ(zpmtest::DlgItemText(dlg, DID_OK), "OK");
+                            EXPECT_EQ(zpmtest::DlgItemText(dlg, DID_CANCEL), "Cancel");
+                            EXPECT_EQ(zpmtest::DlgItemText(dlg, IDE_SPC_DELAY), "65535");  // unsigned
+                            EXPECT_EQ(zpmtest::DlgItemText(dlg, IDE_SPC_BEFORECLEAR), "3");
                             if (const char* png = std::getenv("ZPM_SPACE_DIALOG_PNG")) {
                                 WinUpdateWindow(dlg);
                                 HPS hps = WinGetPS(HWND_DESKTOP);
@@ -259,7 +246,7 @@ TEST_F(SpaceDialog, OkStoresBothFieldsCancelAndOtherIdsKeepThem) {
                                     WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(id),
                                                MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
                                     if (id != DID_OK && id != DID_CANCEL) {
-                                        EXPECT_EQ(FindDialog(), dlg);
+                                        EXPECT_EQ(ZpmTestTopDialog(), dlg);
                                     }
                                 }
                             }),

@@ -54,7 +54,7 @@ TEST(SpacePreview, OneFrameOnASmallScreenIsOneWholePicture) {
     int matches = 0;
     for (USHORT id : kIds) {
         BITMAPINFOHEADER h{};
-        const std::vector<ULONG> pels = PicturePels(m.hmod, id, &h);
+        const std::vector<ULONG> pels = PicturePels(m.hmod(), id, &h);
         bool same = true;
         for (int y = 0; y < 200 && same; ++y)
             for (int x = 0; x < 320 && same; ++x)

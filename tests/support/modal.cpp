@@ -41,4 +41,14 @@ bool RunModal(HMQ hmq, const std::function<void()>& dialog, const std::function<
     return up && !cancelled;
 }
 
+std::string DlgItemText(HWND dlg, USHORT id) {
+    char buf[256] = {};
+    WinQueryDlgItemText(dlg, id, sizeof buf, buf);
+    return buf;
+}
+
+void PostCommand(HWND dlg, USHORT id) {
+    WinPostMsg(dlg, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+}
+
 }  // namespace zpmtest

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "pm/pm.h"
 
@@ -16,5 +17,11 @@ namespace zpmtest {
 // after `steps` is cancelled, so a fault fails the test instead of hanging
 // it.  False when no dialog came up or it had to be cancelled.
 bool RunModal(HMQ hmq, const std::function<void()>& dialog, const std::function<void(HWND)>& steps);
+
+// A dialog item's text (up to 255 characters).
+std::string DlgItemText(HWND dlg, USHORT id);
+
+// Posts the command `id` to the dialog, as its push button would.
+void PostCommand(HWND dlg, USHORT id);
 
 }  // namespace zpmtest
