@@ -203,12 +203,10 @@ void WakeActivationMonitor(void) {
     if (g_hsemMonitor) DosSemClear(g_hsemMonitor);
 }
 
+// The monitor computes SaverRect again and asks where the new screen left
+// the pointer (a screen change moves it without input).
 void SaverRectChanged(void) {
-    // A new screen size moves the pointer without input: the display may
-    // have kept it on the screen, and platform y counts from the bottom.
-    POINTL pt{};
-    if (WinQueryPointerPos(HWND_DESKTOP, &pt)) Corners().note(pt);
-    Monitor().rectChanged.store(true);
+    Monitor().rectPending.store(true);
     WakeActivationMonitor();
 }
 

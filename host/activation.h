@@ -25,6 +25,9 @@
 // computed by the monitor on its first pass from WinQueryWindowPos, and
 // again after SaverRectChanged().
 extern RECTL SaverRect;
+// The saver window has a new position or size: the monitor computes
+// SaverRect, and asks where the pointer is, on a pass it makes now.
+void SaverRectChanged(void);
 
 // 1 when (x, y) is the single corner pixel of SaverRect named by `corner`
 // (0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left), else 0.
@@ -59,10 +62,6 @@ void ResumeMonitor(void);
 // g_saverInhibited (desktopbus.h).  Input, IdleFlag and served requests wake
 // it by themselves.  Safe from any thread, at any time.
 void WakeActivationMonitor(void);
-
-// The saver window has a new position or size: the monitor computes
-// SaverRect (and so the corners) again on its next pass, now.
-void SaverRectChanged(void);
 
 // If the saver window is visible: hide it and restore the pointer.
 void HideSaver(void);

@@ -130,19 +130,19 @@ struct MonitorState {
     ULONG paceBaseMs = 0;
     uint64_t paceFrames = 0;
     uint32_t seenInputVerdicts = 0;
-    bool exactPending = true;  // query the pointer on the next pass
+    bool exactPending = true;   // query the pointer on the next pass
+    bool heldByCorner = false;  // the last pass was active for the activate-now corner
     std::atomic<bool> requestPending{false};
     // Set by the pass that waits for the request in flight: serving it wakes the monitor.
     std::atomic<bool> servedWakes{false};
-    std::atomic<bool> restart{false};      // set while suspended: the next pass starts afresh
-    std::atomic<bool> rectChanged{false};  // the saver window moved: compute SaverRect again
+    std::atomic<bool> restart{false};  // set while suspended: the next pass starts afresh
 };
 
 // One pass; returns how long to wait before the next: 0 = none, a time-out,
 // or kUntilWoken.  The caller waits that long or until woken, and wakes it
 // for what a pass acts on: CornerWatch::note, PublishVerdict, a served
 // request while servedWakes is set (TakeServed), the asked-for requests and
-// the inhibit, rectChanged, a restart.
+// the inhibit, rectPending, a restart.
 ULONG MonitorPass(MonitorState& st, const MonitorHost& host, const MonitorIo& io);
 
 // The main thread served the request in flight; true when the monitor must be woken.

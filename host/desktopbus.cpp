@@ -54,6 +54,7 @@ constexpr ULONG kAheadMs = 150;      // the server is asked this long before the
 constexpr ULONG kSlackMs = 100;      // idle times closer than this are the same input
 constexpr ULONG kShownPollMs = 250;  // while shown: how soon a reset hides the saver
 constexpr uint64_t kAccuracyUs = 1000;
+constexpr uint64_t kNeverMs = 1u << 30;  // 12 days
 
 std::atomic<unsigned> g_visibilityChanges{0};
 std::atomic<ULONG> g_idleCountSince{0};
@@ -214,6 +215,9 @@ bool Service::start() {
     }
     sd_event_source_set_enabled(timer_, SD_EVENT_OFF);
     openIdleTime();
+    // The watcher was started just before; its first count may not be noted yet.
+    ULONG none = 0;
+    g_idleCountSince.compare_exchange_strong(none, DosQueryMilliseconds());
     seenChanges_ = g_visibilityChanges.load();
     active_ = SaverVisible();
     if (active_) activeSinceMs_ = DosQueryMilliseconds();
@@ -326,7 +330,8 @@ void Service::whileHidden(ULONG now) {
     // Nothing comes by time-out while a program asks for no saver; the end
     // of its inhibit looks again.
     if (!inhibitors_.empty()) return;
-    ULONG timeout = std::max<ULONG>(IdleLimit * kTickMs, kTickMs);
+    // A time-out of weeks (a negative /T wraps to one) is never reached.
+    ULONG timeout = ULONG(std::clamp<uint64_t>(uint64_t(IdleLimit.load()) * kTickMs, kTickMs, kNeverMs));
     ULONG ahead = std::min(kAheadMs, timeout / 2);
     if (holding_ && LONG(holdUntilMs_ - now) > 0) return arm(holdUntilMs_ - now);
     ULONG since = g_idleCountSince.load();
@@ -374,7 +379,12 @@ void Service::dropInhibitor(uint32_t cookie) {
     if (it == inhibitors_.end()) return;
     sd_bus_track_unref(it->second.track);
     inhibitors_.erase(it);
-    if (inhibitors_.empty()) checked_ = false;  // resets meanwhile count now
+    // A saver that is due would come at once: held until the server's idle
+    // time is looked at, so a reset during the inhibit still counts.
+    if (inhibitors_.empty() && idle_ && !active_) {
+        holding_ = true;
+        holdUntilMs_ = DosQueryMilliseconds();
+    }
     publish();
     evaluate();
 }

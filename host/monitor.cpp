@@ -112,23 +112,25 @@ ULONG PostWhenDue(MonitorState& st, const MonitorHost& host, const MonitorIo& io
 struct Pointer {
     bool inActivate = false;
     bool inNever = false;
+    bool fromInput = false;
 };
 
-Pointer LookAt(const MonitorHost& host, const POINTL& pt) {
+Pointer LookAt(const MonitorHost& host, const POINTL& pt, bool fromInput) {
     return {CornerTestIn(*host.saverRect, *host.activateCorner, pt.x, pt.y) != 0,
-            CornerTestIn(*host.saverRect, *host.neverCorner, pt.x, pt.y) != 0};
+            CornerTestIn(*host.saverRect, *host.neverCorner, pt.x, pt.y) != 0, fromInput};
 }
 
 // The pointer as the last input left it, or as the display says.
 Pointer PointerNow(MonitorState& st, const MonitorHost& host, const MonitorIo& io, bool exact) {
     POINTL pt{};
-    const bool fromInput = host.corners != nullptr && host.corners->position(&pt);
+    bool fromInput = host.corners != nullptr && host.corners->position(&pt);
     if (exact || st.exactPending || !fromInput) {
         io.queryPointer(&pt);
         if (host.corners) host.corners->seed(pt);
+        fromInput = false;
     }
     st.exactPending = false;
-    return LookAt(host, pt);
+    return LookAt(host, pt, fromInput);
 }
 
 }  // namespace
@@ -160,9 +162,12 @@ ULONG MonitorPass(MonitorState& st, const MonitorHost& host, const MonitorIo& io
         st.inFlightIsFirst = false;
         st.requestPending.store(false);
         st.exactPending = true;
+        st.heldByCorner = false;
     }
-    if (st.rectChanged.exchange(false)) st.rectPending = true;
-    if (st.rectPending) RefreshRect(st, host, io);
+    if (st.rectPending) {
+        RefreshRect(st, host, io);
+        st.exactPending = true;  // a new screen moves the pointer without input
+    }
     // Corners are set while the monitor is suspended; publish them each pass.
     if (host.corners) host.corners->watch(*host.saverRect, *host.activateCorner, *host.neverCorner);
 
@@ -174,6 +179,11 @@ ULONG MonitorPass(MonitorState& st, const MonitorHost& host, const MonitorIo& io
     bool asked = host.activateAsked && host.activateAsked->exchange(false);
     if (asked) *host.idleFlag = 1;
     const bool visible = io.isVisible();
+    // Input that moved the pointer out of the activate-now corner clears
+    // the flag the corner held, whether the watcher's verdict on it came
+    // before the position or after.
+    if (visible && st.heldByCorner && ptr.fromInput && !ptr.inActivate) *host.idleFlag = 0;
+    st.heldByCorner = false;
     // Input the watcher saw since the last pass ends an activation even if
     // the flag is back at 1 by now: a starved monitor must not miss it.
     bool inputSince = false;
@@ -199,6 +209,7 @@ ULONG MonitorPass(MonitorState& st, const MonitorHost& host, const MonitorIo& io
         return inputSince && visible && flag && !ptr.inNever ? kInactiveSleepMs : kUntilWoken;
     }
     const bool inActivate = ptr.inActivate || asked;
+    st.heldByCorner = ptr.inActivate;
 
     StartProgramIfDue(st, host, io);
     st.firstActivation = false;

@@ -1,7 +1,9 @@
 #include "core/screen.h"
 
+#include <algorithm>
 #include <atomic>
 
+#include "core/damage.h"
 #include "core/nodestructor.h"
 
 namespace zpm {
@@ -10,7 +12,7 @@ namespace {
 struct ScreenState {
     Surface surface;
     bool sized = false;
-    std::vector<Rect> damage;
+    std::vector<DamagePiece> damage;
     void (*wake)() = nullptr;
 };
 
@@ -26,31 +28,14 @@ ScreenState& State() {
 
 }  // namespace
 
-// A busy frame sends few rectangles.
 void CoalesceDamage(std::vector<Rect>& v) {
-    bool merged = true;
-    while (merged && v.size() > 1) {
-        merged = false;
-        for (size_t i = 0; i < v.size() && !merged; ++i) {
-            for (size_t j = i + 1; j < v.size(); ++j) {
-                const Rect& a = v[i];
-                const Rect& b = v[j];
-                bool touch = a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
-                if (touch) {
-                    v[i] = a.unite(b);
-                    v.erase(v.begin() + long(j));
-                    merged = true;
-                    break;
-                }
-            }
-        }
-    }
-    // Too many pieces cost more than one bounding box.
-    if (v.size() > 32) {
-        Rect all;
-        for (const Rect& r : v) all = all.unite(r);
-        v.assign(1, all);
-    }
+    std::vector<DamagePiece> pieces;
+    pieces.reserve(v.size());
+    for (const Rect& r : v)
+        if (!r.empty()) pieces.push_back({r, Area(r)});
+    MergePieces(pieces);
+    v.clear();
+    for (const DamagePiece& p : pieces) v.push_back(p.r);
 }
 
 Surface& ScreenSurface() {
@@ -67,25 +52,34 @@ Surface& ScreenSurface() {
 void ResizeScreen(int32_t width, int32_t height) {
     ScreenState& s = State();
     ScreenSurface().resizeKeeping(width, height);
-    for (Rect& r : s.damage) r = r.intersect(s.surface.bounds());
-    std::erase_if(s.damage, [](const Rect& r) { return r.empty(); });
+    // Weights stay: a clipped piece changed at most what it had.
+    for (DamagePiece& p : s.damage) {
+        p.r = p.r.intersect(s.surface.bounds());
+        p.weight = std::min(p.weight, Area(p.r));
+    }
+    std::erase_if(s.damage, [](const DamagePiece& p) { return p.r.empty(); });
 }
 
-void AddDamage(const Rect& r) {
+void AddDamage(const Rect& r) { AddDamage(r, Area(r)); }
+
+void AddDamage(const Rect& r, int64_t changed) {
     ScreenState& s = State();
     Rect c = r.intersect(ScreenSurface().bounds());
     if (c.empty()) return;
     bool wasEmpty = s.damage.empty();
-    s.damage.push_back(c);
-    if (s.damage.size() > 64) CoalesceDamage(s.damage);
+    AddPiece(s.damage, {c, std::clamp<int64_t>(changed, 1, Area(c))});
+    if (s.damage.size() > 4 * kMaxDamagePieces) MergePieces(s.damage);
     if (wasEmpty && s.wake) s.wake();
 }
 
 std::vector<Rect> TakeDamage() {
     ScreenState& s = State();
+    std::vector<DamagePiece> taken;
+    taken.swap(s.damage);
+    MergePieces(taken);
     std::vector<Rect> out;
-    out.swap(s.damage);
-    CoalesceDamage(out);
+    out.reserve(taken.size());
+    for (const DamagePiece& p : taken) out.push_back(p.r);
     return out;
 }
 

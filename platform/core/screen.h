@@ -23,6 +23,9 @@ void ResizeScreen(int32_t width, int32_t height);
 
 // Marks a framebuffer rectangle (rows) as changed.  Call with the lock held.
 void AddDamage(const Rect& r);
+// The same, when only `changed` of its pixels changed (a piece of a line):
+// the merger keeps the presented area near what changed (core/damage.h).
+void AddDamage(const Rect& r, int64_t changed);
 
 // Takes the damage gathered so far (coalesced); call with the lock held.
 std::vector<Rect> TakeDamage();
@@ -30,8 +33,8 @@ std::vector<Rect> TakeDamage();
 // Wakes the presenter, which waits for damage; set by the window core.
 void SetDamageListener(void (*wake)());
 
-// Merges overlapping or touching rectangles, and falls back to one bounding
-// box when too many pieces remain.
+// Merges rectangles where one costs less to present than two (MergePieces
+// of core/damage.h, each rectangle counted as wholly changed).
 void CoalesceDamage(std::vector<Rect>& v);
 
 // The display below: its screen size (asked once, when the framebuffer is

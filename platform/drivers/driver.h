@@ -100,6 +100,9 @@ public:
     virtual bool usesSharedMemory() const { return false; }
     // Returns once the server has carried out every request the driver sent.
     virtual void sync() {}
+    // A copy of the platform's framebuffer (rows top first), to compare with
+    // what the display shows; false when it is not width x height.
+    virtual bool copyFramebuffer(uint32_t* /*px*/, int /*width*/, int /*height*/) { return false; }
 };
 
 // What a driver knows of a top-level window.
@@ -141,6 +144,11 @@ public:
 
     // Pushes the damaged rectangles of the framebuffer to the display.
     virtual void present(const Rect*, int, const Surface&) {}
+    // The same in two halves, so the display's round trip is not made under
+    // the SystemLock: stagePresent reads the framebuffer (lock held),
+    // sendPresent then sends what was staged (lock not held; same thread).
+    virtual void stagePresent(const Rect* r, int n, const Surface& fb) { present(r, n, fb); }
+    virtual void sendPresent() {}
 
     // Pointer and keyboard.
     virtual bool queryPointer(int32_t* x, int32_t* y) = 0;

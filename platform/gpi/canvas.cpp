@@ -20,10 +20,15 @@ Canvas::Canvas(Surface* surface, const std::vector<Rect>& clip, Damage damage)
 }
 
 Canvas::~Canvas() {
-    if (damageMode_ == Damage::Screen && !damage_.empty()) AddDamage(damage_);
+    if (damageMode_ != Damage::Screen) return;
+    for (const DamagePiece& d : damage_) AddDamage(d.r, d.weight);
 }
 
-void Canvas::touched(const Rect& r) { damage_ = damage_.unite(r); }
+void Canvas::touched(const Rect& r) { touched(r, Area(r)); }
+
+void Canvas::touched(const Rect& r, int64_t changed) {
+    if (damageMode_ == Damage::Screen) AddPiece(damage_, {r, changed});
+}
 
 namespace {
 bool RowMajor(const DevPoint& l, const DevPoint& r) { return l.row != r.row ? l.row < r.row : l.x < r.x; }
@@ -120,10 +125,8 @@ void Canvas::line(DevPoint a, DevPoint b, const Paint& p) {
                 WriteLine(px, stride, L, [&p](uint32_t d) { return ApplyMix(p.mix, d, p.color); });
                 break;
         }
-        // Both coordinates move monotonically: the ends span the box.
-        DevPoint s = L.at(L.iLo), e = L.at(L.iHi);
-        touched({int32_t(std::min(s.x, e.x)), int32_t(std::min(s.row, e.row)),
-                 int32_t(std::max(s.x, e.x)) + 1, int32_t(std::max(s.row, e.row)) + 1});
+        // Pieces of a few runs: a diagonal's bounding box would be half the screen.
+        LinePieces(L, kSlack, [this](const Rect& r, int64_t n) { touched(r, n); });
     }
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/damage.h"
 #include "core/surface.h"
 #include "gpi/paint.h"
 
@@ -53,8 +54,10 @@ public:
     void spans(std::vector<SpanRec>& spans, const Paint& p);
 
     // Marks a rectangle as written (for callers that write the surface
-    // through other means, such as block copies).
+    // through other means, such as block copies); `changed` of its pixels
+    // when not all.
     void touched(const Rect& r);
+    void touched(const Rect& r, int64_t changed);
 
     // While set, drawing only gathers the pixels it would write (inside the
     // clip) into *out; nullptr draws again.
@@ -74,7 +77,7 @@ private:
     std::vector<DevPoint> exclude_;  // sorted by row, then x
     std::vector<Rect> clip_;
     Rect bounds_;
-    Rect damage_;
+    std::vector<DamagePiece> damage_;
     Damage damageMode_;
 };
 
@@ -211,6 +214,41 @@ void WriteLine(uint32_t* px, int64_t stride, const LineClip& L, Op op) {
             r -= twoN;
             d += minorStep;
         }
+    }
+}
+
+// The damage of a clipped line: groups of `runs` runs (steps of one minor
+// coordinate), each reported as emit(box, pixels).  A group's box is at most
+// `runs` times its pixels, whatever the slope.
+template <class F>
+void LinePieces(const LineClip& L, int64_t runs, F emit) {
+    if (L.iLo > L.iHi) return;
+    auto box = [&L](int64_t i0, int64_t i1, int64_t q0, int64_t q1) {
+        int64_t ma = L.a0 + L.s0 * i0, mb = L.a0 + L.s0 * i1, na = L.b0 + L.s1 * q0, nb = L.b0 + L.s1 * q1;
+        int64_t lo0 = std::min(ma, mb), hi0 = std::max(ma, mb) + 1, lo1 = std::min(na, nb),
+                hi1 = std::max(na, nb) + 1;
+        return L.xMajor ? Rect{int32_t(lo0), int32_t(lo1), int32_t(hi0), int32_t(hi1)}
+                        : Rect{int32_t(lo1), int32_t(lo0), int32_t(hi1), int32_t(hi0)};
+    };
+    if (L.m == 0) {
+        emit(box(L.iLo, L.iHi, 0, 0), L.iHi - L.iLo + 1);
+        return;
+    }
+    // As in WriteLine: step i has remainder r; the minor coordinate moves
+    // after step i + t - 1, the first t with r + t * 2m >= 2n.
+    const int64_t twoN = 2 * L.n, twoM = 2 * L.m;
+    const __int128 num = __int128(2) * L.iLo * L.m + L.n;
+    int64_t q = int64_t(num / twoN), r = int64_t(num % twoN);
+    for (int64_t i = L.iLo; i <= L.iHi;) {
+        const int64_t i0 = i, q0 = q;
+        for (int64_t g = 0; g < runs && i <= L.iHi; ++g) {
+            int64_t t = (twoN - r + twoM - 1) / twoM;
+            i += t;
+            r += t * twoM - twoN;
+            ++q;
+        }
+        const int64_t i1 = std::min(i - 1, L.iHi);
+        emit(box(i0, i1, q0, q - 1), i1 - i0 + 1);
     }
 }
 

@@ -1,10 +1,12 @@
 // presenter.cpp — pushes the framebuffer's damage to the display.
 //
 // The thread sleeps until something is drawn (the damage listener wakes
-// it), presents the coalesced rectangles, and then waits for the next slot of
-// the display's rate, so a busy animation is shown at most at that rate.  The
-// slots lie on absolute deadlines: time spent presenting is not added to the
-// period (that would show 60 a second as 55).
+// it), copies the coalesced rectangles out under the lock, sends them to the
+// display after releasing it (drawing never waits for the display's round
+// trip), and then waits for the next slot of the display's rate, so a busy
+// animation is shown at most at that rate.  The slots lie on absolute
+// deadlines: time spent presenting is not added to the period (that would
+// show 60 a second as 55).
 #include "window/presenter.h"
 
 #include <thread>
@@ -29,11 +31,14 @@ enum class Pass { Presented, NoDamage, Exiting };
 // and PresentNow come here, so a pass that has returned has shown all that
 // was drawn before it began.
 Pass PresentPass(Driver& d) {
-    SystemLock lk;
-    if (Exiting()) return Pass::Exiting;
-    std::vector<Rect> damage = TakeDamage();
-    if (damage.empty()) return Pass::NoDamage;
-    d.present(damage.data(), int(damage.size()), ScreenSurface());
+    {
+        SystemLock lk;
+        if (Exiting()) return Pass::Exiting;
+        std::vector<Rect> damage = TakeDamage();
+        if (damage.empty()) return Pass::NoDamage;
+        d.stagePresent(damage.data(), int(damage.size()), ScreenSurface());
+    }
+    d.sendPresent();
     return Pass::Presented;
 }
 

@@ -514,6 +514,36 @@ TEST_F(MonitorFromInput, CornersActOnInputAndAWarpOnlyWithTheNextInput) {
     EXPECT_TRUE(visible);
 }
 
+TEST_F(MonitorFromInput, LeavingTheActivateCornerHidesWhicheverNewsComesFirst) {
+    for (bool verdictFirst : {false, true}) {
+        SCOPED_TRACE(verdictFirst ? "the watcher's verdict first" : "the position first");
+        Move(kMiddle);
+        Pass();
+        Move(kTopLeft);
+        Pass();
+        ASSERT_TRUE(visible);
+        Serve();
+        now += 20;
+        if (verdictFirst) {
+            // The monitor looks before the new position has arrived.
+            activation::PublishVerdict({0, true}, idleFlag, verdicts);
+            Pass();
+            EXPECT_TRUE(visible) << "still in the corner as far as it knows";
+            Serve();
+            EXPECT_TRUE(Move(kMiddle));
+        } else {
+            EXPECT_TRUE(Move(kMiddle));
+            activation::PublishVerdict({0, true}, idleFlag, verdicts);
+        }
+        EXPECT_EQ(Pass(), activation::kUntilWoken);
+        EXPECT_FALSE(visible);
+        EXPECT_EQ(idleFlag, 0);
+        now += 20;
+        EXPECT_EQ(Pass(), activation::kUntilWoken);
+        EXPECT_FALSE(visible) << "and it stays hidden";
+    }
+}
+
 TEST_F(MonitorFromInput, AWarpIntoTheNeverCornerStillKeepsTheSaverAway) {
     Move(kMiddle);
     Pass();

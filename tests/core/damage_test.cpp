@@ -1,6 +1,9 @@
 // damage_test.cpp — how damage is gathered and merged before presentation.
+#include "core/damage.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/lock.h"
@@ -12,17 +15,27 @@ using zpm::Rect;
 
 Rect Box(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
 
-Rect Union(const std::vector<Rect>& v) {
-    Rect all;
-    for (const Rect& r : v) all = all.unite(r);
-    return all;
+// n disjoint 2x2 squares, `gap` pixels apart, row after row of `perRow`.
+std::vector<Rect> Scattered(int n, int gap = 4, int perRow = 10) {
+    std::vector<Rect> v;
+    for (int i = 0; i < n; ++i) v.push_back(Box(i % perRow * (2 + gap), i / perRow * (2 + gap), 2, 2));
+    return v;
 }
 
-// n disjoint 2x2 squares, 4 pixels apart, row after row of 10.
-std::vector<Rect> Scattered(int n) {
-    std::vector<Rect> v;
-    for (int i = 0; i < n; ++i) v.push_back(Box(i % 10 * 6, i / 10 * 6, 2, 2));
-    return v;
+int64_t TotalArea(const std::vector<Rect>& v) {
+    int64_t a = 0;
+    for (const Rect& r : v) a += zpm::Area(r);
+    return a;
+}
+
+// Every pixel of every input rectangle is in some output rectangle.
+::testing::AssertionResult Covers(const std::vector<Rect>& out, const std::vector<Rect>& in) {
+    for (const Rect& r : in)
+        for (int y = r.y0; y < r.y1; ++y)
+            for (int x = r.x0; x < r.x1; ++x)
+                if (std::none_of(out.begin(), out.end(), [&](const Rect& o) { return o.contains(x, y); }))
+                    return ::testing::AssertionFailure() << "(" << x << "," << y << ") is left out";
+    return ::testing::AssertionSuccess();
 }
 
 struct MergeCase {
@@ -46,16 +59,41 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"Overlapping", {Box(0, 0, 10, 10), Box(5, 5, 10, 10)}, {Box(0, 0, 15, 15)}},
         // Sharing an edge is touching: one rectangle costs less than two.
         MergeCase{"SharedEdge", {Box(0, 0, 10, 10), Box(10, 0, 10, 10)}, {Box(0, 0, 20, 10)}},
-        MergeCase{"Apart", {Box(0, 0, 10, 10), Box(11, 0, 10, 10)}, {Box(0, 0, 10, 10), Box(11, 0, 10, 10)}},
+        // A gap of a few pixels costs less than a second request...
+        MergeCase{"NearlyTouching", {Box(0, 0, 10, 10), Box(11, 0, 10, 10)}, {Box(0, 0, 21, 10)}},
+        // ...a wide one more.
+        MergeCase{"Apart", {Box(0, 0, 10, 10), Box(90, 0, 10, 10)}, {Box(0, 0, 10, 10), Box(90, 0, 10, 10)}},
         // a and c do not touch, but each touches b: all three become one,
         // and the union then swallows d, which touched none of them.
         MergeCase{"Chain",
                   {Box(0, 0, 10, 10), Box(30, 30, 5, 5), Box(9, 9, 22, 22), Box(12, 1, 3, 3)},
                   {Box(0, 0, 35, 35)}},
-        // Up to 32 pieces stay pieces; one more and they are one box.
-        MergeCase{"ThirtyTwoPieces", Scattered(32), Scattered(32)},
-        MergeCase{"ThirtyThreePieces", Scattered(33), {Union(Scattered(33))}}),
+        // Small pieces far apart stay pieces, however many: no bounding box
+        // of the lot.
+        MergeCase{"ScatteredPiecesStayApart", Scattered(200, 30), Scattered(200, 30)}),
     [](const ::testing::TestParamInfo<MergeCase>& i) { return i.param.name; });
+
+// Near pieces merge while the union stays cheap: fewer rectangles, every
+// pixel kept, and no more than kSlack times the pixels the pieces had.
+TEST(CoalesceCost, NearPiecesMergeWithinTheSlack) {
+    for (int gap : {1, 2, 4, 8}) {
+        std::vector<Rect> in = Scattered(100, gap), v = in;
+        zpm::CoalesceDamage(v);
+        EXPECT_LT(v.size(), in.size()) << "gap " << gap;
+        EXPECT_TRUE(Covers(v, in)) << "gap " << gap;
+        EXPECT_LE(TotalArea(v), zpm::kSlack * TotalArea(in)) << "gap " << gap;
+    }
+}
+
+// Far more pieces than are worth a request each: merged at rising cost until
+// at most kMaxDamagePieces remain, still covering every pixel.
+TEST(CoalesceCost, TooManyPiecesAreBounded) {
+    std::vector<Rect> in = Scattered(5000, 20, 50), v = in;
+    zpm::CoalesceDamage(v);
+    EXPECT_LE(v.size(), zpm::kMaxDamagePieces);
+    EXPECT_GT(v.size(), 1u) << "not one bounding box";
+    EXPECT_TRUE(Covers(v, in));
+}
 
 // The core as the library uses it: a 100x80 screen from the registered
 // sizer, and a listener that counts wake-ups.
@@ -89,17 +127,35 @@ TEST_F(ScreenDamage, IsClippedToTheScreenAndWakesThePresenterOnce) {
     zpm::AddDamage(Box(200, 200, 5, 5));  // off the screen: nothing
     zpm::AddDamage(Box(0, 0, 1, 1));
     EXPECT_EQ(g_wakes, 1) << "only the first damage after a take wakes";
-    EXPECT_EQ(zpm::TakeDamage(), (std::vector<Rect>{Box(90, 70, 10, 10), Box(0, 0, 1, 1)}));
+    std::vector<Rect> taken = zpm::TakeDamage();
+    std::sort(taken.begin(), taken.end(), [](const Rect& a, const Rect& b) { return a.y0 < b.y0; });
+    EXPECT_EQ(taken, (std::vector<Rect>{Box(0, 0, 1, 1), Box(90, 70, 10, 10)}));
     EXPECT_TRUE(zpm::TakeDamage().empty());
 }
 
-// A busy frame: past 64 pieces the queue is merged as it grows, so it
-// never holds more than that, and what is taken covers every piece.
-TEST_F(ScreenDamage, PastSixtyFourPiecesTheQueueFallsBackToOneBox) {
+// A busy frame of scattered pieces: what is taken covers every piece, in
+// fewer rectangles, and not as one box of the whole area.
+TEST_F(ScreenDamage, ManyPiecesAreMergedButNotIntoOneBox) {
     zpm::SystemLock lk;
     std::vector<Rect> pieces = Scattered(65);
     for (const Rect& r : pieces) zpm::AddDamage(r);
-    EXPECT_EQ(zpm::TakeDamage(), std::vector<Rect>{Union(pieces)});
+    std::vector<Rect> taken = zpm::TakeDamage();
+    EXPECT_TRUE(Covers(taken, pieces));
+    EXPECT_LT(taken.size(), pieces.size());
+    EXPECT_LE(TotalArea(taken), zpm::kSlack * TotalArea(pieces));
+}
+
+// A piece that reports fewer changed pixels than its area (a piece of a
+// line) does not let its neighbours grow it into a box of mostly nothing.
+TEST_F(ScreenDamage, PartlyChangedPiecesKeepTheirSlack) {
+    zpm::SystemLock lk;
+    zpm::AddDamage(Box(0, 0, 3, 3), 3);
+    zpm::AddDamage(Box(3, 3, 3, 3), 3);
+    zpm::AddDamage(Box(6, 6, 3, 3), 3);
+    EXPECT_EQ(zpm::TakeDamage().size(), 3u);
+    zpm::AddDamage(Box(0, 0, 3, 3));  // wholly changed: the union is cheap
+    zpm::AddDamage(Box(3, 3, 3, 3));
+    EXPECT_EQ(zpm::TakeDamage(), std::vector<Rect>{Box(0, 0, 6, 6)});
 }
 
 TEST_F(ScreenDamage, SixtyFourTouchingPiecesBecomeOneStrip) {

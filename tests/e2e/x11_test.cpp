@@ -321,4 +321,21 @@ TEST_F(X11BusSaver, ResetsOfTheServersIdleTimeCountAsInput) {
     EXPECT_GE(MsUntil([&] { return Shown(); }, 15000), 0) << "and it comes back after the time-out";
 }
 
+TEST_F(X11BusSaver, AResetDuringAnInhibitCountsWhenItEnds) {
+    StartOnBus({"/N", "/T2"});
+    Nudge();
+    uint32_t cookie = probe.inhibit();
+    ASSERT_NE(cookie, 0u);
+    Sleep(3000);  // past the time-out: only the inhibit keeps the saver away
+    ASSERT_TRUE(Hidden()) << Err();
+    ASSERT_EQ(x->Run({"xset", "s", "reset"}), 0);
+    auto reset = Clock::now();
+    Sleep(300);
+    ASSERT_TRUE(probe.call("UnInhibit", "u", nullptr, cookie));
+    ASSERT_GE(MsUntil([&] { return PointerLevel() != 0 || Shown(); }, 15000), 0) << Err();
+    long shownAfter = MsSince(reset);
+    std::printf("shown %ld ms after the reset\n", shownAfter);
+    EXPECT_GE(shownAfter, 1800) << "the reset during the inhibit did not count";
+}
+
 }  // namespace

@@ -46,12 +46,22 @@ DevPoint RandomEnd(std::mt19937_64& rng) {
     return {W / 2 + d(rng), H / 2 + d(rng)};
 }
 
+struct Line {
+    DevPoint a, b;
+    Rect box;  // the clip
+};
+
+// A point, a short line or a long one, and a clip box.
+Line RandomLine(std::mt19937_64& rng) {
+    DevPoint a = RandomEnd(rng), b = rng() % 4 == 0 ? a : RandomEnd(rng);
+    if (rng() % 3 == 0) b = {a.x + int64_t(rng() % 9) - 4, a.row + int64_t(rng() % 9) - 4};
+    return {a, b, RandomBox(rng)};
+}
+
 TEST(RasterEquivalence, LinesDrawTheReferencePixelsOnce) {
     std::mt19937_64 rng(19);
     for (int round = 0; round < 20000; ++round) {
-        DevPoint a = RandomEnd(rng), b = rng() % 4 == 0 ? a : RandomEnd(rng);
-        if (rng() % 3 == 0) b = {a.x + int64_t(rng() % 9) - 4, a.row + int64_t(rng() % 9) - 4};
-        Rect box = RandomBox(rng);
+        auto [a, b, box] = RandomLine(rng);
         Surface ref(W, H), fast(W, H);
         LinePixels(a, b, box, [&](int64_t x, int64_t row) { ++ref.at(int32_t(x), int32_t(row)); });
         LineClip L;
@@ -68,6 +78,35 @@ TEST(RasterEquivalence, LinesDrawTheReferencePixelsOnce) {
             EXPECT_EQ(L.at(L.iLo), order.front()) << round;
             EXPECT_EQ(L.at(L.iHi), order.back()) << round;
         }
+    }
+}
+
+// The damage a line reports: pieces that cover every pixel the reference
+// draws, whose pixel counts add up to the line's, each box at most kSlack
+// times its pixels (a diagonal's bounding box would be far more).
+TEST(RasterEquivalence, LinePiecesCoverTheLineAndLittleElse) {
+    std::mt19937_64 rng(31);
+    for (int round = 0; round < 20000; ++round) {
+        auto [a, b, box] = RandomLine(rng);
+        LineClip L;
+        if (!ClipLine(a, b, box, L)) continue;
+        std::vector<DamagePiece> pieces;
+        LinePieces(L, kSlack, [&](const Rect& r, int64_t n) { pieces.push_back({r, n}); });
+        int64_t pixels = 0, counted = 0;
+        LinePixels(a, b, box, [&](int64_t x, int64_t row) {
+            ++pixels;
+            bool in = std::any_of(pieces.begin(), pieces.end(), [&](const DamagePiece& p) {
+                return p.r.contains(int32_t(x), int32_t(row));
+            });
+            ASSERT_TRUE(in) << "round " << round << ": (" << x << "," << row << ") of (" << a.x << ","
+                            << a.row << ")-(" << b.x << "," << b.row << ") is in no piece";
+        });
+        for (const DamagePiece& p : pieces) {
+            counted += p.weight;
+            ASSERT_TRUE(!p.r.empty() && p.r.intersect(box) == p.r) << "round " << round;
+            ASSERT_LE(Area(p.r), kSlack * p.weight) << "round " << round;
+        }
+        ASSERT_EQ(counted, pixels) << "round " << round;
     }
 }
 

@@ -38,6 +38,8 @@ FrameImage::~FrameImage() { close(); }
 bool FrameImage::open(Display* dpy, Visual* visual, int depth, int w, int h, const PixelFormat& fmt) {
     close();
     dpy_ = dpy;
+    visual_ = visual;
+    depth_ = depth;
     fmt_ = fmt;
     if (!std::getenv("ZPM_X11_NOSHM") && openShared(visual, depth, w, h)) return true;
     return openPlain(visual, depth, w, h);
@@ -100,6 +102,11 @@ bool FrameImage::openPlain(Visual* visual, int depth, int w, int h) {
 }
 
 void FrameImage::close() {
+    if (view_) {
+        view_->data = nullptr;  // the framebuffer's, not ours
+        XDestroyImage(view_);
+        view_ = nullptr;
+    }
     if (!image_) return;
     if (shm_) {
         XShmDetach(dpy_, &seg_);
@@ -131,8 +138,13 @@ void FrameImage::copyIn(const Surface& fb, const Rect& r0) {
     }
 }
 
-void FrameImage::put(Drawable d, GC gc, const Rect& src, int dx, int dy) {
-    if (!image_ || src.empty()) return;
+void FrameImage::put(Drawable d, GC gc, const Rect& src0, int dx, int dy) {
+    if (!image_) return;
+    // Staged before the image was made anew for another screen size.
+    Rect src = src0.intersect({0, 0, image_->width, image_->height});
+    if (src.empty()) return;
+    dx += src.x0 - src0.x0;
+    dy += src.y0 - src0.y0;
     // A small rectangle costs less through the socket than the round trip
     // that shared memory needs before it may be written again.
     if (shm_ && int64_t(src.width()) * src.height() >= kSharedMinPixels) {
@@ -142,6 +154,30 @@ void FrameImage::put(Drawable d, GC gc, const Rect& src, int dx, int dy) {
     } else {
         XPutImage(dpy_, d, gc, image_, src.x0, src.y0, dx, dy, unsigned(src.width()), unsigned(src.height()));
     }
+}
+
+void FrameImage::putDirect(const Surface& fb, Drawable d, GC gc, const Rect& src0, int dx, int dy) {
+    if (!image_) return;
+    Rect src = src0.intersect(fb.bounds());
+    if (src.empty()) return;
+    dx += src.x0 - src0.x0;
+    dy += src.y0 - src0.y0;
+    if (!fast_) {
+        copyIn(fb, src);
+        XPutImage(dpy_, d, gc, image_, src.x0, src.y0, dx, dy, unsigned(src.width()), unsigned(src.height()));
+        return;
+    }
+    char* pixels = reinterpret_cast<char*>(const_cast<uint32_t*>(fb.row(0)));
+    if (!view_ || view_->data != pixels || view_->width != fb.width() || view_->height != fb.height()) {
+        if (view_) {
+            view_->data = nullptr;
+            XDestroyImage(view_);
+        }
+        view_ = XCreateImage(dpy_, visual_, unsigned(depth_), ZPixmap, 0, pixels, unsigned(fb.width()),
+                             unsigned(fb.height()), 32, fb.width() * 4);
+        if (!view_) return;
+    }
+    XPutImage(dpy_, d, gc, view_, src.x0, src.y0, dx, dy, unsigned(src.width()), unsigned(src.height()));
 }
 
 void FrameImage::finish() {

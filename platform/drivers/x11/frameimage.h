@@ -31,6 +31,15 @@ public:
     void copyIn(const Surface& fb, const Rect& r);
     // Puts image rectangle src at (dx, dy) of the drawable.
     void put(Drawable d, GC gc, const Rect& src, int dx, int dy);
+    // Whether framebuffer rectangle r travels through shared memory: copied
+    // in (under the lock), put later.  Else putDirect sends it at once.
+    bool viaShared(const Rect& r) const {
+        return shm_ && int64_t(r.width()) * r.height() >= kSharedMinPixels;
+    }
+    // Sends framebuffer rectangle src through the socket; Xlib copies it
+    // into its buffer now, straight from the framebuffer when the layout
+    // allows (no copy through the image).  Call with the SystemLock held.
+    void putDirect(const Surface& fb, Drawable d, GC gc, const Rect& src, int dx, int dy);
     // After the puts of one present: the server must be done reading shared
     // memory before the next copyIn writes it.
     void finish();
@@ -42,7 +51,10 @@ private:
     bool openPlain(Visual* visual, int depth, int w, int h);
 
     Display* dpy_ = nullptr;
+    Visual* visual_ = nullptr;
+    int depth_ = 0;
     XImage* image_ = nullptr;
+    XImage* view_ = nullptr;  // the framebuffer's own pixels, for putDirect
     bool shm_ = false;
     XShmSegmentInfo seg_{};
     char* plain_ = nullptr;  // malloc'd buffer of a plain image (XDestroyImage frees it)

@@ -7,33 +7,78 @@
 // shows its area of it.
 #include <X11/Xutil.h>
 
+#include <cstring>
+
+#include "core/lock.h"
+#include "core/screen.h"
 #include "drivers/x11/x11driver.h"
 
 namespace zpm::x11 {
 
 void X11Driver::present(const Rect* rects, int n, const Surface& fb) {
+    stagePresent(rects, n, fb);
+    sendPresent();
+}
+
+// Small rectangles go to Xlib's buffer straight from the framebuffer here,
+// under the lock (no round trip is needed for them); large ones are copied
+// into shared memory here and put by sendPresent, which waits for the
+// server to finish reading before it returns, so the presenter's
+// stage/send rhythm never rewrites pixels being read.
+void X11Driver::stagePresent(const Rect* rects, int n, const Surface& fb) {
     if (!rects || n <= 0) return;
     Session s(*this);
     if (!s.live()) return;
     const Rect screen{0, 0, width_, height_};
-    bool put = false;
     for (int i = 0; i < n; ++i) {
         Rect r = rects[i].intersect(screen).intersect(fb.bounds());
         if (r.empty()) continue;
+        const bool shared = image_.viaShared(r);
         bool copied = false;
         for (auto& [hwnd, t] : tops_) {
             if (!t.shown || !t.xwin) continue;
             Rect part = r.intersect(t.rows);
             if (part.empty()) continue;
+            if (!shared) {
+                image_.putDirect(fb, t.xwin, gc_, part, part.x0 - t.rows.x0, part.y0 - t.rows.y0);
+                sentDirect_ = true;
+                continue;
+            }
             if (!copied) {
                 image_.copyIn(fb, r);
                 copied = true;
             }
-            image_.put(t.xwin, gc_, part, part.x0 - t.rows.x0, part.y0 - t.rows.y0);
-            put = true;
+            staged_.push_back({t.xwin, part, part.x0 - t.rows.x0, part.y0 - t.rows.y0});
         }
     }
+}
+
+void X11Driver::sendPresent() {
+    Session s(*this);
+    if (!s.live()) {
+        staged_.clear();
+        return;
+    }
+    // A window hidden or destroyed since the copy gets nothing.
+    bool put = sentDirect_;
+    for (const Put& p : staged_) {
+        const TopLevel* t = findByWindow(p.xwin);
+        if (!t || !t->shown) continue;
+        image_.put(p.xwin, gc_, p.src, p.dx, p.dy);
+        put = true;
+    }
+    staged_.clear();
+    sentDirect_ = false;
     if (put) image_.finish();
+}
+
+bool X11Driver::copyFramebuffer(uint32_t* px, int width, int height) {
+    SystemLock lk;
+    const Surface& fb = ScreenSurface();
+    if (fb.width() != width || fb.height() != height) return false;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(px + size_t(y) * size_t(width), fb.row(y), size_t(width) * 4);
+    return true;
 }
 
 void X11Driver::captureScreen(const Rect& rect, Surface& fb) {

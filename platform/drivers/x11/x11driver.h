@@ -68,6 +68,8 @@ public:
 
     void captureScreen(const Rect&, Surface&) override;
     void present(const Rect*, int, const Surface&) override;
+    void stagePresent(const Rect*, int, const Surface&) override;
+    void sendPresent() override;
 
     bool queryPointer(int32_t* x, int32_t* y) override;
     void setPointerPos(int32_t, int32_t) override;
@@ -86,6 +88,7 @@ public:
     unsigned long xWindowOf(HWND) override;
     bool usesSharedMemory() const override { return image_.sharedMemory(); }
     void sync() override;
+    bool copyFramebuffer(uint32_t* px, int width, int height) override;
 
 private:
     X11Driver() = default;
@@ -171,6 +174,15 @@ private:
     int xiOpcode_ = -1;
     bool xfixes_ = false;
     FrameImage image_;
+    // Copied into image_ by stagePresent, put by sendPresent; sentDirect_:
+    // stagePresent sent rectangles that still need a flush.
+    struct Put {
+        Window xwin;
+        Rect src;
+        int dx, dy;
+    };
+    std::vector<Put> staged_;
+    bool sentDirect_ = false;
 
     struct Atoms {
         Atom wmProtocols, wmDeleteWindow, netWmName, utf8String, motifHints, netWmWindowType, netWmTypeDialog,

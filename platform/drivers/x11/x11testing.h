@@ -39,4 +39,9 @@ inline bool UsesSharedMemory(Driver& d) { return d.testPort()->usesSharedMemory(
 // so another client sees their effect.
 inline void Sync(Driver& d) { d.testPort()->sync(); }
 
+// The platform's framebuffer, 0x00RRGGBB rows top first, when it is w x h.
+inline bool CopyFramebuffer(Driver& d, uint32_t* px, int w, int h) {
+    return d.testPort()->copyFramebuffer(px, w, h);
+}
+
 }  // namespace zpm::x11test
