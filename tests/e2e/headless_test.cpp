@@ -263,6 +263,15 @@ protected:
         *out = ReadFile(dir.file("tool-out.txt")) + ReadFile(dir.file("tool-err.txt"));
         return e.exited ? e.code : -1;
     }
+    // The saver with a one-second time-out, serving on the bus, and an
+    // inhibit of `player`'s that holds it back.
+    void startInhibited(BusClient& player) {
+        Start({"/N", "/T1"});
+        ASSERT_TRUE(WaitFor([&] { return player.active().has_value(); }, std::chrono::seconds(10))) << Err();
+        Say("move 100 100");
+        ASSERT_NE(player.inhibit(), 0u);
+        EXPECT_TRUE(staysInactive(2000));
+    }
     // Stays as it is for `ms` (the time-out passes meanwhile).
     bool staysInactive(int ms) {
         return !WaitFor([&] { return Active(); }, std::chrono::milliseconds(ms));
@@ -298,12 +307,8 @@ TEST_F(BusSaver, AnInhibitKeepsTheSaverAwayUntilItEndsOrItsCallerLeaves) {
 
 TEST_F(BusSaver, TheControlOptionsDriveTheRunningSaver) {
     EXPECT_EQ(control("--status"), 1) << "no saver runs yet";
-    Start({"/N", "/T1"});
     BusClient player(bus.address);
-    ASSERT_TRUE(WaitFor([&] { return player.active().has_value(); }, std::chrono::seconds(10))) << Err();
-    Say("move 100 100");
-    ASSERT_NE(player.inhibit(), 0u);
-    EXPECT_TRUE(staysInactive(2000));
+    ASSERT_NO_FATAL_FAILURE(startInhibited(player));
     std::string out;
     EXPECT_EQ(control("--status", &out), 0);
     EXPECT_NE(out.find("inactive"), std::string::npos) << out;
@@ -422,5 +427,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"gdbus", "call", "--session", "--dest", "org.freedesktop.ScreenSaver", "--object-path",
                   "/ScreenSaver", "--method", "org.freedesktop.ScreenSaver.UnInhibit", ""}}),
     [](const ::testing::TestParamInfo<ToolCase>& i) { return std::string(i.param.name); });
+
+TEST_F(BusSaver, InhibitsEndWhenTheBusGoes) {
+    BusClient player(bus.address);
+    ASSERT_NO_FATAL_FAILURE(startInhibited(player));
+    bus.end();
+    EXPECT_TRUE(WaitActive(true)) << "an inhibit outlived the bus\n" << Err();
+    EXPECT_EQ(Count(Err(), "zeplo: lost the D-Bus session bus"), 1) << Err();
+}
 
 }  // namespace
