@@ -5,8 +5,13 @@
 // monitor.cpp and preview_ticker.cpp.
 #include "activation.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 
 #include "activation_engine.h"
@@ -122,6 +127,33 @@ const activation::MonitorHost& MonitorHostVariables() {
     return host;
 }
 
+// ZEPLO_MONITOR_LOG=FILE: one line per change of the monitor's decision and
+// one per cycle of the watcher that input ended, for tests that wait for
+// "nothing happens" (a regular file only).
+int OpenMonitorLog() {
+    const char* path = std::getenv("ZEPLO_MONITOR_LOG");
+    if (path == nullptr || *path == '\0') return -1;
+    int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    struct stat sb {};
+    if (fd >= 0 && (fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd < 0)
+        std::fprintf(stderr, "zeplo: ZEPLO_MONITOR_LOG \"%s\" is not a file I can write; no log\n", path);
+    return fd;
+}
+
+// Opened before the worker threads start.
+int g_monitorLog = -1;
+
+void LogLine(const char* what) {
+    if (g_monitorLog < 0) return;
+    char line[96];
+    int n = std::snprintf(line, sizeof line, "%s\n", what);
+    [[maybe_unused]] ssize_t w = ::write(g_monitorLog, line, size_t(n));
+}
+
 }  // namespace
 
 void IdleWatcher(void) {
@@ -137,13 +169,17 @@ void IdleWatcher(void) {
         .sleep = [](ULONG ms) { DosSleep(ms); },
         .nowMs = [] { return DosQueryMilliseconds(); },
     };
-    for (;;)
-        if (activation::PublishVerdict(activation::WatchCycle(IdleLimit, io), IdleFlag, g_inputVerdicts))
-            WakeActivationMonitor();
+    for (;;) {
+        const activation::WatchVerdict v = activation::WatchCycle(IdleLimit, io);
+        if (v.byInput) LogLine("input");
+        if (activation::PublishVerdict(v, IdleFlag, g_inputVerdicts)) WakeActivationMonitor();
+    }
 }
 
 void ActivationMonitor(void) {
     activation::MonitorState& st = Monitor();
+    bool logged = false;
+    activation::Decision last{};
     st.framesPerSecond = FramesPerSecond();
     st.frameIntervalMs = activation::FrameIntervalMs(st.framesPerSecond);
     const activation::MonitorIo& io = MonitorIoForPlatform();
@@ -152,6 +188,10 @@ void ActivationMonitor(void) {
         // Set before the pass looks: a change while it runs ends the wait at once.
         if (g_hsemMonitor) DosSemSet(g_hsemMonitor);
         ULONG waitMs = activation::MonitorPass(st, host, io);
+        if (g_monitorLog >= 0 && (!logged || st.decision != last)) {
+            LogLine(activation::DecisionName(last = st.decision));
+            logged = true;
+        }
         if (waitMs == 0) continue;
         if (!g_hsemMonitor) {
             // Nothing can wake it: look as often as the monitor always did.
@@ -176,6 +216,7 @@ void CreatePreviewTicker(void) {
 }
 
 void StartWorkers(void) {
+    g_monitorLog = OpenMonitorLog();
     if (DosCreateSem(CSEM_PRIVATE, &g_hsemMonitor, kMonitorSemName) != NO_ERROR) g_hsemMonitor = 0;
     WinSetHook(g_hab, NULLHANDLE, HK_INPUT, reinterpret_cast<PFN>(&MonitorInputHook), NULLHANDLE);
     DosCreateThread(IdleWatcher, &g_tidIdleWatcher, kWatcherStack);

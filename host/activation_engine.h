@@ -65,8 +65,8 @@ public:
     bool note(POINTL pt);
     // The position of the last input message; false before the first.
     bool position(POINTL* pt) const;
-    // Before the first input message: the display's answer stands in for it.
-    void seed(POINTL pt);
+    // The display's answer to a query: newer than the last input's position.
+    void correct(POINTL pt);
     // From the monitor: the pixels of its two corners (none: code not 0-3).
     void watch(const RECTL& rect, BYTE activateCorner, BYTE neverCorner);
 
@@ -114,6 +114,10 @@ struct MonitorHost {
     CornerWatch* corners = nullptr;
 };
 
+// What the last pass decided, for a trace (ZEPLO_MONITOR_LOG).
+enum class Decision : uint8_t { Hidden, NeverCorner, Inhibited, Shown, ActivateCorner };
+const char* DecisionName(Decision d);
+
 struct MonitorState {
     std::atomic<bool> rectPending{true};  // the saver window moved or changed size
     bool firstActivation = true;
@@ -132,6 +136,7 @@ struct MonitorState {
     uint32_t seenInputVerdicts = 0;
     bool exactPending = true;   // query the pointer on the next pass
     bool heldByCorner = false;  // the last pass was active for the activate-now corner
+    Decision decision = Decision::Hidden;
     std::atomic<bool> requestPending{false};
     // Set by the pass that waits for the request in flight: serving it wakes the monitor.
     std::atomic<bool> servedWakes{false};

@@ -54,10 +54,7 @@ bool CornerWatch::position(POINTL* pt) const {
     return true;
 }
 
-void CornerWatch::seed(POINTL pt) {
-    uint64_t none = kNone;
-    pos_.compare_exchange_strong(none, Pack(pt));
-}
+void CornerWatch::correct(POINTL pt) { pos_.store(Pack(pt)); }
 
 void CornerWatch::watch(const RECTL& r, BYTE activateCorner, BYTE neverCorner) {
     // The one pixel CornerTestIn matches for each code; right and top are exclusive.

@@ -96,6 +96,7 @@ private:
     static int Exit(sd_bus_message*, void*, sd_bus_error*);
     static int Inhibitors(sd_bus_message*, void*, sd_bus_error*);
     static int CallerLeft(sd_bus_track*, void*);
+    static int BusLost(sd_bus_message*, void*, sd_bus_error*);
     static const sd_bus_vtable kVtable[];
     static const sd_bus_vtable kControlVtable[];
 
@@ -214,6 +215,8 @@ bool Service::start() {
         return false;
     }
     sd_event_source_set_enabled(timer_, SD_EVENT_OFF);
+    sd_bus_match_signal(bus_, nullptr, nullptr, "/org/freedesktop/DBus/Local", "org.freedesktop.DBus.Local",
+                        "Disconnected", BusLost, this);
     openIdleTime();
     // The watcher was started just before; its first count may not be noted yet.
     ULONG none = 0;
@@ -417,6 +420,16 @@ int Service::CallerLeft(sd_bus_track* track, void* self) {
             s->dropInhibitor(cookie);
             break;
         }
+    return 0;
+}
+
+// The bus went away (the session's dbus-daemon ended): no caller can end
+// its inhibit any more, so none holds (sd-bus ends the tracks as well; this
+// does not depend on it).  Resets still count.
+int Service::BusLost(sd_bus_message*, void* self, sd_bus_error*) {
+    auto* s = static_cast<Service*>(self);
+    std::fputs("zeplo: lost the D-Bus session bus; programs cannot inhibit the saver any more\n", stderr);
+    while (!s->inhibitors_.empty()) s->dropInhibitor(s->inhibitors_.begin()->first);
     return 0;
 }
 

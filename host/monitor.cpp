@@ -126,7 +126,7 @@ Pointer PointerNow(MonitorState& st, const MonitorHost& host, const MonitorIo& i
     bool fromInput = host.corners != nullptr && host.corners->position(&pt);
     if (exact || st.exactPending || !fromInput) {
         io.queryPointer(&pt);
-        if (host.corners) host.corners->seed(pt);
+        if (host.corners) host.corners->correct(pt);
         fromInput = false;
     }
     st.exactPending = false;
@@ -203,6 +203,9 @@ ULONG MonitorPass(MonitorState& st, const MonitorHost& host, const MonitorIo& io
     if (!visible && activating()) ptr = PointerNow(st, host, io, true);
 
     if (!activating()) {
+        const bool wanted = idle() || ptr.inActivate || asked;
+        const bool inhibitedNow = flag && !visible && host.inhibited && host.inhibited->load();
+        st.decision = wanted ? Decision::NeverCorner : inhibitedNow ? Decision::Inhibited : Decision::Hidden;
         Deactivate(st, io);
         // Input since an activation whose flag is already back: show again
         // after the usual pause.
@@ -210,12 +213,29 @@ ULONG MonitorPass(MonitorState& st, const MonitorHost& host, const MonitorIo& io
     }
     const bool inActivate = ptr.inActivate || asked;
     st.heldByCorner = ptr.inActivate;
+    st.decision = ptr.inActivate ? Decision::ActivateCorner : Decision::Shown;
 
     StartProgramIfDue(st, host, io);
     st.firstActivation = false;
     if (inActivate) *host.idleFlag = 1;
     if (!visible) ShowSaver(st, host, io);
     return PostWhenDue(st, host, io);
+}
+
+const char* DecisionName(Decision d) {
+    switch (d) {
+        case Decision::Hidden:
+            return "hidden";
+        case Decision::NeverCorner:
+            return "kept away by the never-activate corner";
+        case Decision::Inhibited:
+            return "held back by an inhibit";
+        case Decision::Shown:
+            return "shown";
+        case Decision::ActivateCorner:
+            return "shown by the activate-now corner";
+    }
+    return "?";
 }
 
 bool TakeServed(MonitorState& st) {

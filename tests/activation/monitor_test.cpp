@@ -188,6 +188,7 @@ TEST_F(MonitorTest, NeverCornerKeepsTheSaverAwayAndHidesIt) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(Pass(), activation::kUntilWoken);
         EXPECT_EQ(log, Log{});
+        EXPECT_EQ(st.decision, activation::Decision::NeverCorner);
     }
     pointer = kMiddle;
     ActivateAndServe();
@@ -474,7 +475,7 @@ TEST_F(MonitorFromInput, AsksTheDisplayOnlyAtTheStartAndBeforeShowing) {
     Pass();
     EXPECT_EQ(pointerQueries, 1) << "the first pass knows no input yet";
     Pass();
-    EXPECT_EQ(pointerQueries, 1) << "its answer stands in until the first input";
+    EXPECT_EQ(pointerQueries, 1) << "its answer stands in until the next input";
     EXPECT_FALSE(Move({310, 220})) << "no corner: nothing to wake for";
     for (int i = 0; i < 5; ++i) EXPECT_EQ(Pass(), activation::kUntilWoken);
     EXPECT_EQ(pointerQueries, 1) << "hidden passes take the position from input";
@@ -542,6 +543,30 @@ TEST_F(MonitorFromInput, LeavingTheActivateCornerHidesWhicheverNewsComesFirst) {
         EXPECT_EQ(Pass(), activation::kUntilWoken);
         EXPECT_FALSE(visible) << "and it stays hidden";
     }
+}
+
+TEST_F(MonitorFromInput, TheDisplaysAnswerReplacesAnOlderPositionFromInput) {
+    // The screen changed under a saver held by the corner: the display
+    // keeps the pointer in what is now its corner, without input.
+    Move(kTopLeft);
+    Pass();
+    ASSERT_TRUE(visible);
+    Serve();
+    pointer = {0, kH - 101};
+    io.queryWindowPos = [](SWP* swp) {
+        *swp = SWP{};
+        swp->cx = kW;
+        swp->cy = kH - 100;
+        return BOOL{TRUE};
+    };
+    st.rectPending = true;
+    now += 20;
+    Pass();
+    EXPECT_TRUE(visible);
+    Serve();
+    now += 20;
+    Pass();
+    EXPECT_TRUE(visible) << "the next pass goes on from the display's answer, not the old input";
 }
 
 TEST_F(MonitorFromInput, AWarpIntoTheNeverCornerStillKeepsTheSaverAway) {

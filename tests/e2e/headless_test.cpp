@@ -123,13 +123,37 @@ TEST_F(HeadlessSaver, ActivatesWhenIdleAndInputEndsIt) {
     EXPECT_TRUE(WaitActive(false, 5)) << "a key press must hide the saver";
 }
 
+// The monitor's log (ZEPLO_MONITOR_LOG): its decisions as they change, and
+// "input" for each cycle of the watcher that input ended, in order.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
 TEST_F(HeadlessSaver, MoveToTheSamePlaceIsNotInput) {
+    std::string log = dir.file("monitor.log");
+    extraEnv["ZEPLO_MONITOR_LOG"] = log;
     Start({"/N", "/T1"});
     Say("move 50 50");
     ASSERT_TRUE(WaitActive(true)) << Err();
     Say("move 50 50");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_TRUE(Active()) << "motion without a change of position is not input";
+    // A real move after it: once its input has hidden the saver, the
+    // same-place move had its chance to count and must not have.
+    Say("moverel 1 0");
+    ASSERT_TRUE(WaitActive(false, 5)) << Err();
+    auto lastIsHidden = [&] {
+        std::vector<std::string> l = Lines(ReadFile(log));
+        return !l.empty() && l.back() == "hidden";
+    };
+    ASSERT_TRUE(WaitFor(lastIsHidden, std::chrono::seconds(5))) << ReadFile(log);
+    std::vector<std::string> lines = Lines(ReadFile(log));
+    auto shown = std::find(lines.rbegin(), lines.rend(), "shown");
+    ASSERT_NE(shown, lines.rend()) << ReadFile(log);
+    EXPECT_EQ(std::count(lines.rbegin(), shown, "input"), 1)
+        << "motion without a change of position is not input\n"
+        << ReadFile(log);
 }
 
 TEST_F(HeadlessSaver, MissingProgramGivesThreeBeepsAndStillActivates) {
@@ -230,9 +254,15 @@ TEST_F(HeadlessSaver, ActivateCornerShowsAtOnceAndKeysDoNotEndIt) {
 
 TEST_F(HeadlessSaver, NeverCornerKeepsTheSaverAway) {
     // Headless screen 320x200; top-right pixel in platform coordinates.
+    std::string log = dir.file("monitor.log");
+    extraEnv["ZEPLO_MONITOR_LOG"] = log;
     Start({"/N", "/T1"});
     Say("move 319 199");
-    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    // The time-out passes and the monitor decides against it.
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("never-activate") != std::string::npos; },
+                        std::chrono::seconds(15)))
+        << ReadFile(log) << Err();
+    EXPECT_EQ(ReadFile(log).find("shown"), std::string::npos) << ReadFile(log);
     EXPECT_FALSE(Active()) << Err();
     Say("moverel -10 -10");
     EXPECT_TRUE(WaitActive(true)) << Err();
@@ -262,6 +292,15 @@ protected:
         Exit e = z.wait(std::chrono::seconds(20));
         *out = ReadFile(dir.file("tool-out.txt")) + ReadFile(dir.file("tool-err.txt"));
         return e.exited ? e.code : -1;
+    }
+    // The saver with a one-second time-out, serving on the bus, and an
+    // inhibit of `player`'s that holds it back.
+    void startInhibited(BusClient& player) {
+        Start({"/N", "/T1"});
+        ASSERT_TRUE(WaitFor([&] { return player.active().has_value(); }, std::chrono::seconds(10))) << Err();
+        Say("move 100 100");
+        ASSERT_NE(player.inhibit(), 0u);
+        EXPECT_TRUE(staysInactive(2000));
     }
     // Stays as it is for `ms` (the time-out passes meanwhile).
     bool staysInactive(int ms) {
@@ -298,12 +337,8 @@ TEST_F(BusSaver, AnInhibitKeepsTheSaverAwayUntilItEndsOrItsCallerLeaves) {
 
 TEST_F(BusSaver, TheControlOptionsDriveTheRunningSaver) {
     EXPECT_EQ(control("--status"), 1) << "no saver runs yet";
-    Start({"/N", "/T1"});
     BusClient player(bus.address);
-    ASSERT_TRUE(WaitFor([&] { return player.active().has_value(); }, std::chrono::seconds(10))) << Err();
-    Say("move 100 100");
-    ASSERT_NE(player.inhibit(), 0u);
-    EXPECT_TRUE(staysInactive(2000));
+    ASSERT_NO_FATAL_FAILURE(startInhibited(player));
     std::string out;
     EXPECT_EQ(control("--status", &out), 0);
     EXPECT_NE(out.find("inactive"), std::string::npos) << out;
@@ -422,5 +457,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"gdbus", "call", "--session", "--dest", "org.freedesktop.ScreenSaver", "--object-path",
                   "/ScreenSaver", "--method", "org.freedesktop.ScreenSaver.UnInhibit", ""}}),
     [](const ::testing::TestParamInfo<ToolCase>& i) { return std::string(i.param.name); });
+
+TEST_F(BusSaver, InhibitsEndWhenTheBusGoes) {
+    BusClient player(bus.address);
+    ASSERT_NO_FATAL_FAILURE(startInhibited(player));
+    bus.end();
+    EXPECT_TRUE(WaitActive(true)) << "an inhibit outlived the bus\n" << Err();
+    EXPECT_EQ(Count(Err(), "zeplo: lost the D-Bus session bus"), 1) << Err();
+}
 
 }  // namespace

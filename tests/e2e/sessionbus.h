@@ -27,9 +27,13 @@ public:
             address = std::string(line, std::strcspn(line, "\n"));
         if (out_ && std::fgets(line, sizeof line, out_)) pid_ = std::atoi(line);
     }
-    ~PrivateBus() {
+    ~PrivateBus() { end(); }
+    // Ends the daemon now (a session that goes away).
+    void end() {
         if (pid_ > 0) kill(pid_, SIGTERM);
         if (out_) pclose(out_);
+        pid_ = 0;
+        out_ = nullptr;
     }
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;

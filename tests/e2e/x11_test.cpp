@@ -217,9 +217,15 @@ TEST_F(X11Saver, BlanksTheScreenByDefault) {
 }
 
 TEST_F(X11Saver, NeverCornerKeepsTheSaverAway) {
-    Start({"/N", "/T1"});
+    std::string log = dir.file("monitor.log");
+    Start({"/N", "/T1"}, {{"ZEPLO_MONITOR_LOG", log}});
     Place(kW - 1, 0);  // top-right: the default never-activate corner
-    Sleep(4000);
+    // The time-out passes and the monitor decides against it (a warp there
+    // is seen then: the monitor asks the display before it shows).
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("never-activate") != std::string::npos; },
+                        std::chrono::seconds(15)))
+        << ReadFile(log) << Err();
+    EXPECT_EQ(ReadFile(log).find("shown"), std::string::npos) << ReadFile(log);
     EXPECT_TRUE(Hidden()) << "shown although the pointer rests in the never-activate corner";
     EXPECT_EQ(PointerLevel(), 0);
     // Leaving the corner is input; the saver comes about a second later.
