@@ -186,8 +186,11 @@ bool DriverIsOpen();
 // queue is idle (the input script settles between lines), end the program
 // as its main thread would (the script's "quit"), and present all damage
 // now, on the caller's thread, without waiting for the presenter's next
-// slot (a snapshot shows everything drawn so far).  Call none of them with
-// the SystemLock held.
+// slot (a snapshot shows everything drawn so far).  Call waitIdle and
+// postQuit without the SystemLock.  presentNow runs stagePresent and
+// sendPresent beside the presenter thread's own pass, so only a driver
+// whose staging is done within stagePresent may ask for it (the headless
+// one: its present copies under the lock and sends nothing).
 struct PlatformCalls {
     bool (*waitIdle)(int timeoutMs, bool requireQueue) = nullptr;
     bool (*postQuit)() = nullptr;

@@ -126,7 +126,7 @@ void Canvas::line(DevPoint a, DevPoint b, const Paint& p) {
                 break;
         }
         // Pieces of a few runs: a diagonal's bounding box would be half the screen.
-        LinePieces(L, kSlack, [this](const Rect& r, int64_t n) { touched(r, n); });
+        LinePieces(L, kLineRuns, [this](const Rect& r, int64_t n) { touched(r, n); });
     }
 }
 

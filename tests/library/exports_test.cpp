@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/port.h"
+
 namespace {
 
 // The dynamic symbols `lib` defines (version nodes left out), or its NEEDED
@@ -71,6 +73,14 @@ TEST(PlatformLibraries, TheHooksSitOnThePlatformsOwnLibrary) {
     // through the port, never a copy of its own.
     const std::vector<std::string> undefined = Nm(ZPM_TESTING_LIBRARY, "--undefined-only");
     EXPECT_NE(std::find(undefined.begin(), undefined.end(), "ZpmTestPort"), undefined.end());
+}
+
+// The port answers only the version it was built with, so a testing
+// library of another build cannot misread it.
+TEST(PlatformLibraries, ThePortAnswersItsOwnVersionOnly) {
+    EXPECT_NE(ZpmTestPort(zpm::kTestPortVersion), nullptr);
+    EXPECT_EQ(ZpmTestPort(zpm::kTestPortVersion + 1), nullptr);
+    EXPECT_EQ(ZpmTestPort(0), nullptr);
 }
 
 }  // namespace
