@@ -4,12 +4,14 @@
 // for the window if the signal came before it existed, and sees that a
 // module stuck in its draw call cannot hold the request up (stuckdraw.h).
 // A second signal while the first is being served ends the process the
-// usual way.  Handlers
-// rather than a blocked mask, so that a program started at activation does
-// not inherit blocked signals.
+// usual way.  Only that thread takes them: every other thread starts after
+// it and inherits a mask that blocks them, so the handler never runs on a
+// thread parked in a raw wait or inside a module.  A program started at
+// activation gets an empty mask (the kernel part's exec clears it).
 #include "signals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -42,19 +44,30 @@ void OnSignal(int signo) {
     errno = saved;
 }
 
+sigset_t CloseSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : kSignals) sigaddset(&set, s);
+    return set;
+}
+
 void ServeSignals() {
+    const sigset_t set = CloseSignals();
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     unsigned char b = 0;
     for (;;) {
         ssize_t n = read(g_pipe[0], &b, 1);
         if (n == 1) break;
         if (n < 0 && errno == EINTR) continue;
-        return;
+        for (;;) pause();  // no pipe: a second signal still ends the process
     }
     g_signalled = true;
     HWND saver;
     while ((saver = std::atomic_ref<HWND>(g_hwndSaver).load()) == 0) usleep(10000);
     while (!WinPostMsg(saver, WM_CLOSE, MPVOID, MPVOID)) usleep(10000);
     WaitForCloseToBeTaken();
+    // Stay: a second signal must find the one thread that takes it.
+    for (;;) pause();
 }
 
 }  // namespace
@@ -69,6 +82,8 @@ void StartCloseOnSignals() {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     for (int s : kSignals) sigaction(s, &sa, nullptr);
+    const sigset_t set = CloseSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
     std::thread(ServeSignals).detach();
 }
 
