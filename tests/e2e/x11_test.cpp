@@ -123,9 +123,11 @@ protected:
 };
 
 TEST_F(X11Saver, ShowsAboutOneSecondAfterTheLastInputAndDraws) {
-    Start({"/N", "/T1"});
-    // Input right after start: the idle count starts from here.
-    Sleep(500);
+    std::string log = dir.file("monitor.log");
+    Start({"/N", "/T1"}, {{"ZEPLO_MONITOR_LOG", log}});
+    // Input once the monitor runs (the hooks are in before it starts): the
+    // idle count starts from here.
+    ASSERT_TRUE(WaitFor([&] { return !ReadFile(log).empty(); }, std::chrono::seconds(15))) << Err();
     Nudge();
     auto t0 = Clock::now();
     long shownAfter = MsUntil([&] { return Shown(); }, 15000);
