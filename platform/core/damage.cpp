@@ -6,7 +6,7 @@ namespace zpm {
 
 void AddPiece(std::vector<DamagePiece>& v, const DamagePiece& p) {
     if (p.r.empty()) return;
-    constexpr size_t kLookBack = 4;
+    constexpr size_t kLookBack = 2;
     DamagePiece u;
     for (size_t k = 0; k < kLookBack && k < v.size(); ++k) {
         DamagePiece& q = v[v.size() - 1 - k];

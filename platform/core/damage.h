@@ -24,6 +24,11 @@ struct DamagePiece {
 
 constexpr int64_t kRequestPixels = 512;
 constexpr int64_t kSlack = 3;
+// Runs of a line in one piece: its box is at most this many times the
+// line's pixels there (about half of a line's pixels change in a frame of
+// lines drawn over older ones, so this keeps what is pushed near 4 times
+// what changed).
+constexpr int64_t kLineRuns = 2;
 // More pieces than this after merging: merge again at twice the cost each
 // time, until they fit.
 constexpr size_t kMaxDamagePieces = 1024;

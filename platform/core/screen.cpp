@@ -72,6 +72,38 @@ void AddDamage(const Rect& r, int64_t changed) {
     if (wasEmpty && s.wake) s.wake();
 }
 
+void AddDamage(const std::vector<DamagePiece>& pieces) {
+    ScreenState& s = State();
+    const Rect bounds = ScreenSurface().bounds();
+    const bool wasEmpty = s.damage.empty();
+    // A frame that already has more pieces than are worth sending: each
+    // drawing call adds one box of its own, as merging would make anyway.
+    if (s.damage.size() + pieces.size() > 2 * kMaxDamagePieces) {
+        DamagePiece all{{}, 0};
+        for (const DamagePiece& p : pieces) {
+            all.r = all.r.unite(p.r.intersect(bounds));
+            all.weight += p.weight;
+        }
+        if (!all.r.empty()) AddPiece(s.damage, {all.r, std::clamp<int64_t>(all.weight, 1, Area(all.r))});
+        if (s.damage.size() > 4 * kMaxDamagePieces) MergePieces(s.damage);
+        if (wasEmpty && !s.damage.empty() && s.wake) s.wake();
+        return;
+    }
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        Rect c = pieces[i].r.intersect(bounds);
+        if (c.empty()) continue;
+        DamagePiece p{c, std::clamp<int64_t>(pieces[i].weight, 1, Area(c))};
+        // Only the first may merge with what is queued: the rest already
+        // tried each other.
+        if (i == 0)
+            AddPiece(s.damage, p);
+        else
+            s.damage.push_back(p);
+    }
+    if (s.damage.size() > 4 * kMaxDamagePieces) MergePieces(s.damage);
+    if (wasEmpty && !s.damage.empty() && s.wake) s.wake();
+}
+
 std::vector<Rect> TakeDamage() {
     ScreenState& s = State();
     std::vector<DamagePiece> taken;

@@ -26,6 +26,9 @@ void AddDamage(const Rect& r);
 // The same, when only `changed` of its pixels changed (a piece of a line):
 // the merger keeps the presented area near what changed (core/damage.h).
 void AddDamage(const Rect& r, int64_t changed);
+// Pieces already merged among themselves (a drawing call's), all at once.
+struct DamagePiece;
+void AddDamage(const std::vector<DamagePiece>& pieces);
 
 // Takes the damage gathered so far (coalesced); call with the lock held.
 std::vector<Rect> TakeDamage();

@@ -20,8 +20,7 @@ Canvas::Canvas(Surface* surface, const std::vector<Rect>& clip, Damage damage)
 }
 
 Canvas::~Canvas() {
-    if (damageMode_ != Damage::Screen) return;
-    for (const DamagePiece& d : damage_) AddDamage(d.r, d.weight);
+    if (damageMode_ == Damage::Screen && !damage_.empty()) AddDamage(damage_);
 }
 
 void Canvas::touched(const Rect& r) { touched(r, Area(r)); }
@@ -126,7 +125,8 @@ void Canvas::line(DevPoint a, DevPoint b, const Paint& p) {
                 break;
         }
         // Pieces of a few runs: a diagonal's bounding box would be half the screen.
-        LinePieces(L, kSlack, [this](const Rect& r, int64_t n) { touched(r, n); });
+        if (damageMode_ == Damage::Screen)
+            LinePieces(L, kLineRuns, [this](const Rect& r, int64_t n) { touched(r, n); });
     }
 }
 

@@ -141,14 +141,23 @@ TEST_F(ClassicSaver, ShowsWarpingStarsAndGoesOnInput) {
         EXPECT_TRUE(WritePng(std::string(shots) + "/classic-warping-stars.png", Screen()));
     }
 
-    ASSERT_EQ(x->Run({"xdotool", "mousemove_relative", "--", "9", "4"}), 0);
+    // The user moves the pointer until the desktop is back.  One move alone
+    // need not do it: input in the last tick of the watcher's cycle counts
+    // as idle, and so, on a loaded machine, does input the watcher wakes up
+    // to only after the cycle's last tick began.
+    int moves = 0;
     EXPECT_TRUE(zpmtest::WaitFor(
         [&] {
+            const int d = moves++ % 2 ? -1 : 1;
+            EXPECT_EQ(
+                x->Run({"xdotool", "mousemove_relative", "--", std::to_string(9 * d), std::to_string(4 * d)}),
+                0);
             SparePause();
             return Count(Screen()).root > kW * kH / 2;
         },
         std::chrono::seconds(60)))
         << "the desktop did not come back after input";
+    std::printf("the desktop came back after %d moves\n", moves);
     zeplo->signal(SIGTERM);
     const auto exit = zeplo->wait(std::chrono::seconds(20));
     EXPECT_TRUE(exit.exited) << zeplo->err();

@@ -158,6 +158,26 @@ TEST_F(ScreenDamage, PartlyChangedPiecesKeepTheirSlack) {
     EXPECT_EQ(zpm::TakeDamage(), std::vector<Rect>{Box(0, 0, 6, 6)});
 }
 
+// Drawing calls hand over their pieces at once.  A frame past the pieces
+// worth sending gets one box per call, still covering every piece, and
+// never more pieces than the cap.
+TEST_F(ScreenDamage, CallsPastTheCapAddOneBoxEach) {
+    zpm::SystemLock lk;
+    std::vector<Rect> all;
+    for (int call = 0; call < 40; ++call) {
+        std::vector<zpm::DamagePiece> pieces;
+        for (int i = 0; i < 100; ++i) {
+            Rect r = Box((call * 7 + i * 13) % 98, (call * 3 + i) % 78, 2, 2);
+            pieces.push_back({r, 2});
+            all.push_back(r);
+        }
+        zpm::AddDamage(pieces);
+    }
+    std::vector<Rect> taken = zpm::TakeDamage();
+    EXPECT_TRUE(Covers(taken, all));
+    EXPECT_LE(taken.size(), zpm::kMaxDamagePieces);
+}
+
 TEST_F(ScreenDamage, SixtyFourTouchingPiecesBecomeOneStrip) {
     zpm::SystemLock lk;
     for (int i = 0; i < 64; ++i) zpm::AddDamage(Box(i, 10, 1, 3));

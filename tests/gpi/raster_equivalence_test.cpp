@@ -82,7 +82,7 @@ TEST(RasterEquivalence, LinesDrawTheReferencePixelsOnce) {
 }
 
 // The damage a line reports: pieces that cover every pixel the reference
-// draws, whose pixel counts add up to the line's, each box at most kSlack
+// draws, whose pixel counts add up to the line's, each box at most kLineRuns
 // times its pixels (a diagonal's bounding box would be far more).
 TEST(RasterEquivalence, LinePiecesCoverTheLineAndLittleElse) {
     std::mt19937_64 rng(31);
@@ -91,7 +91,7 @@ TEST(RasterEquivalence, LinePiecesCoverTheLineAndLittleElse) {
         LineClip L;
         if (!ClipLine(a, b, box, L)) continue;
         std::vector<DamagePiece> pieces;
-        LinePieces(L, kSlack, [&](const Rect& r, int64_t n) { pieces.push_back({r, n}); });
+        LinePieces(L, kLineRuns, [&](const Rect& r, int64_t n) { pieces.push_back({r, n}); });
         int64_t pixels = 0, counted = 0;
         LinePixels(a, b, box, [&](int64_t x, int64_t row) {
             ++pixels;
@@ -104,7 +104,7 @@ TEST(RasterEquivalence, LinePiecesCoverTheLineAndLittleElse) {
         for (const DamagePiece& p : pieces) {
             counted += p.weight;
             ASSERT_TRUE(!p.r.empty() && p.r.intersect(box) == p.r) << "round " << round;
-            ASSERT_LE(Area(p.r), kSlack * p.weight) << "round " << round;
+            ASSERT_LE(Area(p.r), kLineRuns * p.weight) << "round " << round;
         }
         ASSERT_EQ(counted, pixels) << "round " << round;
     }

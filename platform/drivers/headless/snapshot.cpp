@@ -27,7 +27,7 @@ void Show(const Rect* rects, int n, const Surface& screen) {
     Picture& p = P();
     std::lock_guard<std::mutex> g(p.m);
     if (p.shown.width() != screen.width() || p.shown.height() != screen.height())
-        p.shown.resize(screen.width(), screen.height());
+        p.shown.resizeKeeping(screen.width(), screen.height());  // as the framebuffer does
     for (int i = 0; i < n; ++i) {
         const Rect r = rects[i].intersect(screen.bounds());
         if (r.empty()) continue;
