@@ -98,6 +98,15 @@ protected:
         ASSERT_EQ(write(input, l.data(), l.size()), static_cast<ssize_t>(l.size()));
     }
 
+    // The headless screen as the saver shows it now, as PNG bytes ("" if none came).
+    std::string Snapshot(const std::string& name) {
+        std::string path = dir.file(name);
+        std::filesystem::remove(path);
+        Say("snapshot " + path);
+        if (!WaitFor([&] { return std::filesystem::exists(path); }, std::chrono::seconds(10))) return "";
+        return ReadFile(path);
+    }
+
     bool Active() const { return WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL) > 0; }
     bool WaitActive(bool active, int seconds = 15) {
         return WaitFor([&] { return Active() == active; }, std::chrono::seconds(seconds));
@@ -167,8 +176,22 @@ TEST_F(HeadlessSaver, MissingProgramGivesThreeBeepsAndStillActivates) {
     EXPECT_TRUE(
         WaitFor([&] { return ReadFile(beeps) == "2000 25\n1000 40\n2000 25\n"; }, std::chrono::seconds(10)))
         << "beeps: " << ReadFile(beeps);
-    // No retry within the activation; the next activation tries again.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // No retry within the activation: once the picture has moved on twice,
+    // the monitor has made passes past the failed start.  The next
+    // activation tries again.
+    std::string previous = Snapshot("retry-0.png");
+    for (int moved = 1; moved <= 2; ++moved) {
+        std::string now;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                now = Snapshot("retry-" + std::to_string(moved) + ".png");
+                return !now.empty() && now != previous;
+            },
+            std::chrono::seconds(20)))
+            << "the saver stopped drawing\n"
+            << Err();
+        previous = now;
+    }
     EXPECT_EQ(Count(ReadFile(beeps), "\n"), 3);
     Say("moverel 1 1");
     ASSERT_TRUE(WaitActive(false, 5));
@@ -239,17 +262,38 @@ INSTANTIATE_TEST_SUITE_P(Paths, HeadlessProgram, ::testing::Values(false, true),
                              return std::string(i.param ? "PlatformPath" : "LinuxPath");
                          });
 
+// What the monitor's log says after its first "shown ..." line.
+std::vector<std::string> AfterFirstShow(const std::vector<std::string>& lines) {
+    auto first =
+        std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("shown"); });
+    return {first == lines.end() ? lines.end() : first + 1, lines.end()};
+}
+
 TEST_F(HeadlessSaver, ActivateCornerShowsAtOnceAndKeysDoNotEndIt) {
+    std::string log = dir.file("monitor.log");
+    extraEnv["ZEPLO_MONITOR_LOG"] = log;
     Start({"/N", "/T30"});
     Say("move 0 199");  // top-left of 320x200
     ASSERT_TRUE(WaitActive(true, 5)) << "the corner must not wait for /T30\n" << Err();
-    for (const char* key : {"a", "space", "Return"}) {
-        Say(std::string("key ") + key);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        EXPECT_TRUE(Active()) << key << " ended the saver in the activate-now corner";
-    }
+    for (const char* key : {"a", "space", "Return"}) Say(std::string("key ") + key);
+    auto keysSeen = [&] {
+        std::vector<std::string> after = AfterFirstShow(Lines(ReadFile(log)));
+        return std::count(after.begin(), after.end(), "input") >= 1;
+    };
+    ASSERT_TRUE(WaitFor(keysSeen, std::chrono::seconds(5))) << "the keys were not seen\n" << ReadFile(log);
+    // Leaving the corner is input and hides it; the log is in order, so a key
+    // that had ended the saver shows as a hide (and a new show) before that.
     Say("moverel 5 -5");
     EXPECT_TRUE(WaitActive(false, 5)) << "leaving the corner is input";
+    auto hiddenAtLast = [&] {
+        std::vector<std::string> l = Lines(ReadFile(log));
+        return !l.empty() && l.back() == "hidden";
+    };
+    ASSERT_TRUE(WaitFor(hiddenAtLast, std::chrono::seconds(5))) << ReadFile(log);
+    std::vector<std::string> after = AfterFirstShow(Lines(ReadFile(log)));
+    EXPECT_EQ(std::count(after.begin(), after.end(), "hidden"), 1)
+        << "a key ended the saver in the activate-now corner\n"
+        << ReadFile(log);
 }
 
 TEST_F(HeadlessSaver, NeverCornerKeepsTheSaverAway) {

@@ -234,18 +234,38 @@ TEST_F(X11Saver, NeverCornerKeepsTheSaverAway) {
 }
 
 TEST_F(X11Saver, ActivateCornerShowsAtOnceHoldsAndDoubleClickReconfigures) {
-    Start({"/N", "/T30"});
-    Sleep(1000);
+    std::string log = dir.file("monitor.log");
+    Start({"/N", "/T30"}, {{"ZEPLO_MONITOR_LOG", log}});
+    // The monitor's first decision: from here on it follows the input.
+    ASSERT_TRUE(WaitFor([&] { return !ReadFile(log).empty(); }, std::chrono::seconds(15))) << Err();
     // Top-left: the default activate-now corner.  Moved there: a warp is no
     // input, and the saver would only notice it with the next input.
     MoveIntoTopLeft();
     long shownAfter = MsUntil([&] { return Shown(); }, 5000);
     ASSERT_GE(shownAfter, 0) << Err();
     EXPECT_LE(shownAfter, 2000) << "the corner shows the saver at once, not after /T30";
-    for (int i = 0; i < 4; ++i) {
+    auto inputsAfterShow = [&] {
+        std::string text = ReadFile(log);
+        size_t shown = text.find("shown");
+        size_t n = 0;
+        for (size_t at = text.find("input", shown); shown != std::string::npos && at != std::string::npos;
+             at = text.find("input", at + 1))
+            ++n;
+        return n;
+    };
+    for (size_t i = 1; i <= 4; ++i) {
         ASSERT_EQ(x->Run({"xdotool", "key", "a"}), 0);
-        Sleep(150);
-        EXPECT_TRUE(Shown()) << "key press " << i << " hid the saver in the activate-now corner";
+        // The watcher saw the key (the log is in order): a key that had hidden
+        // the saver would have left a "hidden" line by the time it shows again.
+        ASSERT_TRUE(WaitFor([&] { return inputsAfterShow() >= i; }, std::chrono::seconds(10)))
+            << ReadFile(log);
+    }
+    {
+        std::string text = ReadFile(log);
+        EXPECT_EQ(text.find("hidden", text.find("shown")), std::string::npos)
+            << "a key press hid the saver in the activate-now corner\n"
+            << text;
+        EXPECT_TRUE(Shown()) << text;
     }
     // The double-click there opens the configuration: the saver goes away
     // although the pointer stays in the corner.
