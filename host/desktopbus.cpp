@@ -530,7 +530,9 @@ public:
         if (r < 0) {
             if (sd_bus_error_has_name(&err, SD_BUS_ERROR_SERVICE_UNKNOWN) ||
                 sd_bus_error_has_name(&err, SD_BUS_ERROR_NAME_HAS_NO_OWNER))
-                std::fprintf(stderr, "zeplo: no screen saver is running on the session bus\n");
+                std::fprintf(stderr,
+                             "zeplo: no screen saver is running on the session bus (a zeplo still "
+                             "showing its main dialog is not watching yet)\n");
             else
                 std::fprintf(stderr, "zeplo: %s failed: %s\n", method,
                              err.message ? err.message : std::strerror(-r));

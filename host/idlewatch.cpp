@@ -22,7 +22,14 @@ WatchVerdict WatchCycle(const Shared<ULONG>& idleLimit, const WatcherIo& io) {
         USHORT rc = io.waitSem(LONG(wait));
         ULONG now = io.nowMs();
         if (rc == NO_ERROR) {
-            idleMs += now - last;
+            // On a busy machine the watcher may get a processor long after
+            // the input; the time since is not idle time.
+            ULONG at = now;
+            if (io.inputMs) {
+                const ULONG in = io.inputMs();
+                if (ULONG(in - last) <= ULONG(now - last)) at = in;
+            }
+            idleMs += at - last;
             return {BYTE(idleMs / kTickMs >= uint64_t(idleLimit) ? 1 : 0), true};
         }
         if (rc != ERROR_SEM_TIMEOUT) {

@@ -3,6 +3,8 @@
 // its time-out, or times out with the clock moved by the whole time-out.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,6 +28,11 @@ struct FakeSem {
     // The limit changes to `newLimit` once the clock passes `changeAt`.
     Shared<ULONG>* limit = nullptr;
     ULONG changeAt = 0, newLimit = 0;
+    // A busy machine: the watcher runs this long after the input that woke it.
+    ULONG wakeLate = 0;
+    // What the host's hook tells of the last input (ms after the start);
+    // none: nothing is told.
+    std::optional<LONG> hookSaw;
 
     void advanceTo(ULONG t) {
         if (limit && changeAt > now && changeAt <= t) *limit = newLimit;
@@ -44,7 +51,7 @@ struct FakeSem {
                     }
                     while (next < inputsAt.size() && inputsAt[next] < now) ++next;
                     if (next < inputsAt.size() && inputsAt[next] <= now + ULONG(ms)) {
-                        advanceTo(inputsAt[next++]);
+                        advanceTo(inputsAt[next++] + wakeLate);
                         return USHORT(NO_ERROR);
                     }
                     advanceTo(now + ULONG(ms));
@@ -56,6 +63,8 @@ struct FakeSem {
                     advanceTo(now + ms);
                 },
             .nowMs = [this] { return kClockBase + now; },
+            .inputMs = hookSaw ? std::function<ULONG()>([this] { return kClockBase + ULONG(*hookSaw); })
+                               : std::function<ULONG()>(),
         };
     }
 };
@@ -170,6 +179,41 @@ TEST(Watcher, ANewLimitTakesEffectWithinTheRecheck) {
     EXPECT_EQ(activation::WatchCycle(small, raised.Io()).idle, 0);
     EXPECT_EQ(raised.now, 30000u);
 }
+
+struct LateCase {
+    const char* what;
+    ULONG inputAt, wakeLate;
+    std::optional<LONG> hookSaw;
+    BYTE flag;
+};
+
+void PrintTo(const LateCase& c, std::ostream* os) { *os << c.what; }
+
+class LateWake : public ::testing::TestWithParam<LateCase> {};
+
+// /T1: the verdict is that of the input's moment, however late the watcher
+// gets to run after it.
+TEST_P(LateWake, TheInputsMomentDecidesNotTheWakes) {
+    const LateCase& c = GetParam();
+    FakeSem sem;
+    sem.inputsAt = {c.inputAt};
+    sem.wakeLate = c.wakeLate;
+    sem.hookSaw = c.hookSaw;
+    Shared<ULONG> limit = 25;
+    activation::WatchVerdict v = activation::WatchCycle(limit, sem.Io());
+    EXPECT_TRUE(v.byInput) << c.what;
+    EXPECT_EQ(v.idle, c.flag) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Busy, LateWake,
+    ::testing::Values(
+        LateCase{"input 700 ms in, the watcher runs past the time-out", 700, 400, 700, 0},
+        LateCase{"input 700 ms in, the watcher runs in the last tick", 700, 320, 700, 0},
+        LateCase{"input when the count equals the limit, run late", 25 * kTick, 300, 25 * kTick, 1},
+        LateCase{"input in the first tick, run a second late", 10, 1000, 10, 0},
+        LateCase{"the hook's last input is older than the cycle: the wake counts", 700, 400, -3000, 1},
+        LateCase{"the hook has not noted it yet (older moment): the wake counts", 700, 0, -1, 0}));
 
 struct PublishCase {
     const char* what;

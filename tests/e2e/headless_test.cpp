@@ -406,6 +406,17 @@ TEST_F(BusSaver, TheControlOptionsDriveTheRunningSaver) {
     zeplo.reset();
 }
 
+// At its main dialog the saver does not watch yet and is not on the bus:
+// the control options say so instead of reporting no zeplo at all.
+TEST_F(BusSaver, AtItsMainDialogTheSaverIsNotYetOnTheBus) {
+    Start({"/T1"});
+    EXPECT_EQ(control("--status"), 1);
+    EXPECT_NE(ReadFile(dir.file("control-err.txt")).find("main dialog is not watching yet"),
+              std::string::npos)
+        << ReadFile(dir.file("control-err.txt"));
+    EXPECT_TRUE(zeplo->running()) << Err();
+}
+
 TEST_F(BusSaver, ActiveChangedIsSignalledOnShowAndHide) {
     BusClient watcher(bus.address);
     ASSERT_TRUE(watcher.ok());
