@@ -37,8 +37,6 @@ activation::CornerWatch& Corners() {
 }
 
 std::atomic<uint32_t> g_inputVerdicts{0};
-// When the host's hook last saw input (DosQueryMilliseconds).
-std::atomic<ULONG> g_lastInputMs{0};
 // Written before the worker threads start, read by every waker.
 HSYSSEM g_hsemMonitor = 0;
 
@@ -53,10 +51,6 @@ BOOL MonitorInputHook(HAB, PQMSG pqmsg, USHORT) {
         case WM_BUTTON2DOWN:
         case WM_BUTTON3DOWN:
         case WM_CHAR:
-            // ZEPHOOK, newer in the chain, has cleared the semaphore just
-            // before: a watcher that wakes sooner than this store takes
-            // its wake as the moment, which is then as good.
-            g_lastInputMs.store(DosQueryMilliseconds());
             if (Corners().note(pqmsg->ptl)) WakeActivationMonitor();
             break;
         default:
@@ -174,7 +168,6 @@ void IdleWatcher(void) {
         .waitSem = [sem](LONG ms) { return DosSemWait(sem, ms); },
         .sleep = [](ULONG ms) { DosSleep(ms); },
         .nowMs = [] { return DosQueryMilliseconds(); },
-        .inputMs = [] { return g_lastInputMs.load(); },
     };
     for (;;) {
         const activation::WatchVerdict v = activation::WatchCycle(IdleLimit, io);

@@ -28,9 +28,6 @@ struct WatcherIo {
     std::function<USHORT(LONG timeoutMs)> waitSem;
     std::function<void(ULONG ms)> sleep;  // fills a tick when a wait fails at once
     std::function<ULONG()> nowMs;
-    // When input was last seen (same clock), or empty: a wake to input then
-    // counts the idle time up to the input, not up to the wake.
-    std::function<ULONG()> inputMs;
 };
 
 struct WatchVerdict {

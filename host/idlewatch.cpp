@@ -1,8 +1,10 @@
 // idlewatch.cpp — one cycle of the idle watcher.  The hook clears the input
 // semaphore on every input event; the watcher sets it and waits on it until
-// the time-out's deadline, IdleLimit + 1 ticks away.  The ticks that passed
-// are counted from the clock, so input decides as it would waiting tick by
-// tick, and the cycle's verdict becomes IdleFlag.
+// the time-out's deadline, IdleLimit + 1 ticks away, with the ticks counted
+// from the clock.  A cycle that input ends always says "not idle", however
+// late in the cycle the input came or the watcher got to run: a key press
+// must hide a showing saver and keep a hidden one away.  The verdict
+// becomes IdleFlag.
 #include <algorithm>
 
 #include "activation_engine.h"
@@ -21,17 +23,7 @@ WatchVerdict WatchCycle(const Shared<ULONG>& idleLimit, const WatcherIo& io) {
         const uint64_t wait = std::min<uint64_t>(deadline - idleMs, kLimitRecheckMs);
         USHORT rc = io.waitSem(LONG(wait));
         ULONG now = io.nowMs();
-        if (rc == NO_ERROR) {
-            // On a busy machine the watcher may get a processor long after
-            // the input; the time since is not idle time.
-            ULONG at = now;
-            if (io.inputMs) {
-                const ULONG in = io.inputMs();
-                if (ULONG(in - last) <= ULONG(now - last)) at = in;
-            }
-            idleMs += at - last;
-            return {BYTE(idleMs / kTickMs >= uint64_t(idleLimit) ? 1 : 0), true};
-        }
+        if (rc == NO_ERROR) return {0, true};
         if (rc != ERROR_SEM_TIMEOUT) {
             // The semaphore is gone: input could not have cleared it, so
             // this is no idle time.  A tick's sleep keeps the watcher from

@@ -593,7 +593,8 @@ TEST_F(MonitorFromInput, InputBetweenTwoPassesEndsTheActivationThoughTheFlagIsBa
 }
 
 TEST_F(MonitorFromInput, InputThatLeavesTheFlagIdleDoesNotHide) {
-    // Input in the last tick of a cycle (or with IdleLimit 0) keeps the verdict at 1.
+    // The watcher gives no such verdict (input always ends idleness), but the
+    // monitor acts on the verdict, not on how the cycle ended.
     Move(kMiddle);
     ActivateAndServe();
     EXPECT_FALSE(activation::PublishVerdict({1, true}, idleFlag, verdicts));

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,9 +29,6 @@ struct FakeSem {
     ULONG changeAt = 0, newLimit = 0;
     // A busy machine: the watcher runs this long after the input that woke it.
     ULONG wakeLate = 0;
-    // What the host's hook tells of the last input (ms after the start);
-    // none: nothing is told.
-    std::optional<LONG> hookSaw;
 
     void advanceTo(ULONG t) {
         if (limit && changeAt > now && changeAt <= t) *limit = newLimit;
@@ -63,8 +59,6 @@ struct FakeSem {
                     advanceTo(now + ms);
                 },
             .nowMs = [this] { return kClockBase + now; },
-            .inputMs = hookSaw ? std::function<ULONG()>([this] { return kClockBase + ULONG(*hookSaw); })
-                               : std::function<ULONG()>(),
         };
     }
 };
@@ -102,13 +96,13 @@ constexpr ULONG kTick = activation::kTickMs;
 INSTANTIATE_TEST_SUITE_P(
     Cycles, WatchTable,
     ::testing::Values(
-        WatchCase{"limit 0, input at once still sets 1", 0, {0}, 1, 0, true},
+        WatchCase{"limit 0, input at once is not idle", 0, {0}, 0, 0, true},
         WatchCase{"limit 0, first time-out sets 1", 0, {}, 1, kTick, false},
         WatchCase{"limit 25, input at once", 25, {0}, 0, 0, true},
         WatchCase{
             "limit 25, input at the end of the 25th tick", 25, {25 * kTick - 1}, 0, 25 * kTick - 1, true},
-        WatchCase{"limit 25, input when the count equals the limit", 25, {25 * kTick}, 1, 25 * kTick, true},
-        WatchCase{"limit 25, input in the last tick", 25, {26 * kTick - 1}, 1, 26 * kTick - 1, true},
+        WatchCase{"limit 25, input when the count equals the limit", 25, {25 * kTick}, 0, 25 * kTick, true},
+        WatchCase{"limit 25, input in the last tick", 25, {26 * kTick - 1}, 0, 26 * kTick - 1, true},
         WatchCase{"limit 25, limit + 1 time-outs", 25, {}, 1, 26 * kTick, false},
         WatchCase{"limit 25, input after the time-out is the next cycle's",
                   25,
@@ -117,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                   26 * kTick,
                   false},
         WatchCase{"limit 1, two time-outs", 1, {}, 1, 2 * kTick, false},
-        WatchCase{"limit 1, one time-out then input", 1, {kTick + 5}, 1, kTick + 5, true},
+        WatchCase{"limit 1, one time-out then input", 1, {kTick + 5}, 0, kTick + 5, true},
         WatchCase{"limit 1, input in the first tick", 1, {kTick - 1}, 0, kTick - 1, true},
         WatchCase{"/T1800: half an hour, across the clock's wrap",
                   1800 * 25,
@@ -183,37 +177,32 @@ TEST(Watcher, ANewLimitTakesEffectWithinTheRecheck) {
 struct LateCase {
     const char* what;
     ULONG inputAt, wakeLate;
-    std::optional<LONG> hookSaw;
-    BYTE flag;
 };
 
 void PrintTo(const LateCase& c, std::ostream* os) { *os << c.what; }
 
 class LateWake : public ::testing::TestWithParam<LateCase> {};
 
-// /T1: the verdict is that of the input's moment, however late the watcher
-// gets to run after it.
-TEST_P(LateWake, TheInputsMomentDecidesNotTheWakes) {
+// /T1: input ends the idle time, however late in the cycle it comes and
+// however late the watcher gets to run after it.
+TEST_P(LateWake, InputIsNeverIdleTime) {
     const LateCase& c = GetParam();
     FakeSem sem;
     sem.inputsAt = {c.inputAt};
     sem.wakeLate = c.wakeLate;
-    sem.hookSaw = c.hookSaw;
     Shared<ULONG> limit = 25;
     activation::WatchVerdict v = activation::WatchCycle(limit, sem.Io());
     EXPECT_TRUE(v.byInput) << c.what;
-    EXPECT_EQ(v.idle, c.flag) << c.what;
+    EXPECT_EQ(v.idle, 0) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Busy, LateWake,
-    ::testing::Values(
-        LateCase{"input 700 ms in, the watcher runs past the time-out", 700, 400, 700, 0},
-        LateCase{"input 700 ms in, the watcher runs in the last tick", 700, 320, 700, 0},
-        LateCase{"input when the count equals the limit, run late", 25 * kTick, 300, 25 * kTick, 1},
-        LateCase{"input in the first tick, run a second late", 10, 1000, 10, 0},
-        LateCase{"the hook's last input is older than the cycle: the wake counts", 700, 400, -3000, 1},
-        LateCase{"the hook has not noted it yet (older moment): the wake counts", 700, 0, -1, 0}));
+    ::testing::Values(LateCase{"input 700 ms in, the watcher runs past the time-out", 700, 400},
+                      LateCase{"input 700 ms in, the watcher runs in the last tick", 700, 320},
+                      LateCase{"input when the count equals the limit, run late", 25 * kTick, 300},
+                      LateCase{"input in the last tick", 26 * kTick - 1, 0},
+                      LateCase{"input in the first tick, run a second late", 10, 1000}));
 
 struct PublishCase {
     const char* what;
@@ -242,6 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PublishCase{"input while busy: counted, nothing to wake for", 0, {0, true}, false, 1},
                       PublishCase{"time-out while busy", 0, {1, false}, true, 0},
                       PublishCase{"time-out while idle", 1, {1, false}, false, 0},
-                      PublishCase{"input in the last tick keeps idle", 1, {1, true}, false, 0}));
+                      PublishCase{
+                          "an idle verdict is no input, whatever ended the cycle", 1, {1, true}, false, 0}));
 
 }  // namespace

@@ -141,10 +141,8 @@ TEST_F(ClassicSaver, ShowsWarpingStarsAndGoesOnInput) {
         EXPECT_TRUE(WritePng(std::string(shots) + "/classic-warping-stars.png", Screen()));
     }
 
-    // The user moves the pointer until the desktop is back.  One move alone
-    // need not do it: input in the last tick of the watcher's cycle counts
-    // as idle, and so, on a loaded machine, does input the watcher wakes up
-    // to only after the cycle's last tick began.
+    // The user moves the pointer until the desktop is back, as a user would
+    // when the screen is slow to answer on a loaded machine.
     int moves = 0;
     EXPECT_TRUE(zpmtest::WaitFor(
         [&] {

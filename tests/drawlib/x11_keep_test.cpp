@@ -142,8 +142,8 @@ TEST_P(X11ScreenEffect, TakesTheDesktopApartAndInputGivesItBackIntact) {
         SavePng(std::string(shots) + "/x11-keep-" + GetParam().name + ".png", x->Screen());
     }
 
-    // The user moves the pointer until the saver goes.  One move alone need
-    // not do it: input in the last tick of the watcher's cycle counts as idle.
+    // The user moves the pointer until the saver goes, as a user would when
+    // the screen is slow to answer on a loaded machine.
     int moves = 0;
     ASSERT_TRUE(WaitFor(
         [&] {
