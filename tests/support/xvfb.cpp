@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 extern char** environ;
 
@@ -138,6 +140,29 @@ bool ReadRoot(const std::string& display, RootImage* out) {
     }
     XCloseDisplay(dpy);
     return ok;
+}
+
+int RunUnderOwnXvfb(int argc, char** argv, const std::string& name, int width, int height) {
+    bool listing = false;
+    for (int i = 1; i < argc; ++i) listing |= std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
+    const char* under = std::getenv("ZPM_TEST_UNDER_XVFB");
+    if (listing || (under && name == under)) return -1;
+    Xvfb server(width, height);
+    if (!server.ok()) return 1;
+    server.makeCurrent();
+    std::string shm = "/zeplo-x11-" + name + "-" + std::to_string(getpid());
+    setenv("ZPM_DRIVER", "x11", 1);
+    setenv("ZPM_POINTER_SHM", shm.c_str(), 1);  // the hide level of this program alone
+    setenv("ZPM_TEST_UNDER_XVFB", name.c_str(), 1);
+    pid_t child = fork();
+    if (child == 0) {
+        execv("/proc/self/exe", argv);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    shm_unlink(shm.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 }  // namespace zpmtest

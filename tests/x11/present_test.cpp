@@ -7,12 +7,9 @@
 // The platform picks its driver when the library loads: main() starts the
 // server and runs the tests in a child process that has it.
 #include <gtest/gtest.h>  // before Xlib, whose macros it trips on
-#include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <random>
 #include <thread>
 
@@ -133,26 +130,7 @@ TEST_F(X11Present, TheScreenShowsTheFramebufferAfterFramesOfLines) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool listing = false;
-    for (int i = 1; i < argc; ++i) listing |= std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
-    if (listing || std::getenv("ZPM_X11_PRESENT_CHILD")) {
-        ::testing::InitGoogleTest(&argc, argv);
-        return RUN_ALL_TESTS();
-    }
-    zpmtest::Xvfb server(kW, kH);
-    if (!server.ok()) return 1;
-    server.makeCurrent();
-    std::string shm = "/zeplo-x11-present-" + std::to_string(getpid());
-    setenv("ZPM_DRIVER", "x11", 1);
-    setenv("ZPM_POINTER_SHM", shm.c_str(), 1);
-    setenv("ZPM_X11_PRESENT_CHILD", "1", 1);
-    pid_t child = fork();
-    if (child == 0) {
-        execv("/proc/self/exe", argv);
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    shm_unlink(shm.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    if (int rc = zpmtest::RunUnderOwnXvfb(argc, argv, "present", kW, kH); rc >= 0) return rc;
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }

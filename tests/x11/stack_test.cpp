@@ -7,13 +7,10 @@
 // be in the environment before the test program starts: main() starts the
 // server, then runs the tests in a child process that has it.
 #include <gtest/gtest.h>  // before Xlib, whose macros it trips on
-#include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -285,26 +282,7 @@ TEST_F(X11Stack, TheRealCursorFollowsTheHideLevel) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool listing = false;
-    for (int i = 1; i < argc; ++i) listing |= std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
-    if (listing || std::getenv("ZPM_X11_STACK_CHILD")) {
-        ::testing::InitGoogleTest(&argc, argv);
-        return RUN_ALL_TESTS();
-    }
-    zpmtest::Xvfb server(kW, kH);
-    if (!server.ok()) return 1;
-    server.makeCurrent();
-    std::string shm = "/zeplo-x11-stack-" + std::to_string(getpid());
-    setenv("ZPM_DRIVER", "x11", 1);
-    setenv("ZPM_POINTER_SHM", shm.c_str(), 1);  // the hide level of this test alone
-    setenv("ZPM_X11_STACK_CHILD", "1", 1);
-    pid_t child = fork();
-    if (child == 0) {
-        execv("/proc/self/exe", argv);
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    shm_unlink(shm.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    if (int rc = zpmtest::RunUnderOwnXvfb(argc, argv, "stack", kW, kH); rc >= 0) return rc;
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }

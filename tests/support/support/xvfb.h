@@ -39,6 +39,13 @@ private:
     std::string display_;
 };
 
+// For a test program whose tests need the x11 driver on a display of their
+// own: the first run starts an Xvfb of width x height and runs the program
+// again under it, with a pointer-level segment of its own, and returns that
+// run's exit status.  Returns -1 in the run that is to run (or list) the
+// tests.
+int RunUnderOwnXvfb(int argc, char** argv, const std::string& name, int width, int height);
+
 // Runs a program (searched in PATH) with this process's environment, its
 // output to /dev/null, and waits for it; its exit status, or -1.
 int RunTool(const std::vector<std::string>& argv);
