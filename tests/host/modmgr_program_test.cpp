@@ -182,7 +182,7 @@ protected:
         return ok && z->running();
     }
     void click(Place p, int times = 1) {
-        EXPECT_EQ(RunTool({"xdotool", "mousemove", "--sync", std::to_string(p.x), std::to_string(p.y)}), 0);
+        EXPECT_TRUE(zpmtest::MovePointer(p.x, p.y));
         EXPECT_EQ(RunTool({"xdotool", "click", "--repeat", std::to_string(times), "--delay", "60", "1"}), 0);
     }
     void key(const std::string& k) { EXPECT_EQ(RunTool({"xdotool", "key", k}), 0); }
