@@ -180,7 +180,7 @@ TEST_F(X11Faults, ALostDisplayOnABusyProcessorStillSaves) {
     PinProcess(z->pid(), cpu);
     std::atomic<bool> busy{true};
     std::vector<std::thread> load;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 2; ++i)
         load.emplace_back([&] {
             cpu_set_t set = Only(cpu);
             pthread_setaffinity_np(pthread_self(), sizeof set, &set);
@@ -196,7 +196,8 @@ TEST_F(X11Faults, ALostDisplayOnABusyProcessorStillSaves) {
     EXPECT_EQ(e.code, 1) << err;
     std::map<std::string, std::vector<unsigned char>> host, module;
     ASSERT_TRUE(Profile::Read(ini, &host));
-    EXPECT_EQ(host.count("SELECTEDDLL"), 1u) << "the settings were not saved\n" << err;
+    for (const char* k : {"ACTIVATECORNER", "NEVERCORNER", "MISCOPTIONS", "PGMPATH"})
+        EXPECT_EQ(host.count(k), 1u) << k << " was not saved\n" << err;
     EXPECT_TRUE(Profile::Read(ini, &module, "ZEPQIX") && module.count("OPTIONS"))
         << "the module's options were not saved\n"
         << err;

@@ -265,7 +265,12 @@ TEST_F(OnX, SaverLeftWithoutAModuleBlanksTheScreen) {
         },
         "the saver held by the corner"));
     press(2);
-    ASSERT_TRUE(waitFor([&] { return pel({515, 175}) == kWell; }, "configuration dialog"));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return pel({515, 175}) == kWell;
+        },
+        "configuration dialog"))
+        << ReadFile(monitorLog);
     key("alt+i");
     ASSERT_TRUE(waitFor([&] { return pel(kManagerList) == kWell; }, "module manager"));
     key("alt+r");
