@@ -246,6 +246,11 @@ TEST_F(X11Saver, ActivateCornerShowsAtOnceHoldsAndDoubleClickReconfigures) {
     long shownAfter = MsUntil([&] { return Shown(); }, 5000);
     ASSERT_GE(shownAfter, 0) << Err();
     EXPECT_LE(shownAfter, 2000) << "the corner shows the saver at once, not after /T30";
+    // The monitor logs its decision after the pass that showed the saver:
+    // the keys' input below must come after it in the log too.
+    ASSERT_TRUE(
+        WaitFor([&] { return ReadFile(log).find("shown") != std::string::npos; }, std::chrono::seconds(10)))
+        << ReadFile(log);
     auto inputsAfterShow = [&] {
         std::string text = ReadFile(log);
         size_t shown = text.find("shown");
