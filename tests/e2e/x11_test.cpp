@@ -356,9 +356,12 @@ TEST_F(X11BusSaver, ResetsOfTheServersIdleTimeCountAsInput) {
 
 TEST_F(X11BusSaver, AResetDuringAnInhibitCountsWhenItEnds) {
     StartOnBus({"/N", "/T2"});
-    Nudge();
+    // Inhibited first: on a slow machine the saver may have come by
+    // time-out already, and the nudge ends that activation.
     uint32_t cookie = probe.inhibit();
     ASSERT_NE(cookie, 0u);
+    Nudge();
+    ASSERT_GE(MsUntil([&] { return Hidden(); }, 5000), 0) << Err();
     Sleep(3000);  // past the time-out: only the inhibit keeps the saver away
     ASSERT_TRUE(Hidden()) << Err();
     ASSERT_EQ(x->Run({"xset", "s", "reset"}), 0);
