@@ -312,4 +312,32 @@ TEST_F(X11DriverInput, PointerEventsCarryTheShiftFlagsAndThePositionIsCurrent) {
     EXPECT_EQ(y, 30);
 }
 
+// Over the bare desktop the server hands the motion's position to the
+// root along with the raw event: each motion the hooks see is where the
+// pointer went, with the shift flags of the moment and no window of ours.
+TEST_F(X11DriverInput, MotionsOverTheDesktopReachTheHooksWhereThePointerWent) {
+    placePointer(300, 300);
+    ASSERT_EQ(RunTool({"xdotool", "keydown", "shift"}), 0);
+    struct Step {
+        const char* dx;
+        const char* dy;
+        int x, row;
+    };
+    for (const Step& s : {Step{"5", "0", 305, 300}, Step{"0", "-7", 305, 293}, Step{"-12", "9", 293, 302}}) {
+        ASSERT_EQ(RunTool({"xdotool", "mousemove_relative", "--sync", "--", s.dx, s.dy}), 0);
+        auto motion = WaitFor(*driver_, [&](const InputEvent& e) {
+            return ForHooks(e) && e.kind == Kind::Motion && e.x == s.x && e.y == Up(s.row);
+        });
+        ASSERT_TRUE(motion) << s.dx << "," << s.dy;
+        EXPECT_EQ(motion->shifts, KC_SHIFT);
+        EXPECT_EQ(motion->window, HWND(0));
+    }
+    ASSERT_EQ(RunTool({"xdotool", "keyup", "shift"}), 0);
+    ASSERT_EQ(RunTool({"xdotool", "mousemove_relative", "--sync", "1", "0"}), 0);
+    auto plain = WaitFor(
+        *driver_, [](const InputEvent& e) { return ForHooks(e) && e.kind == Kind::Motion && e.x == 294; });
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->shifts, 0);
+}
+
 }  // namespace
