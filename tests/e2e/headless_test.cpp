@@ -145,18 +145,21 @@ TEST_F(HeadlessSaver, MoveToTheSamePlaceIsNotInput) {
     std::string log = dir.file("monitor.log");
     extraEnv["ZEPLO_MONITOR_LOG"] = log;
     Start({"/N", "/T1"});
+    auto lastIs = [&](const char* line) {
+        std::vector<std::string> l = Lines(ReadFile(log));
+        return !l.empty() && l.back() == line;
+    };
     Say("move 50 50");
     ASSERT_TRUE(WaitActive(true)) << Err();
+    // The monitor logs a decision after the pass that carried it out: the
+    // input below must come after "shown" in the log too.
+    ASSERT_TRUE(WaitFor([&] { return lastIs("shown"); }, std::chrono::seconds(10))) << ReadFile(log);
     Say("move 50 50");
     // A real move after it: once its input has hidden the saver, the
     // same-place move had its chance to count and must not have.
     Say("moverel 1 0");
     ASSERT_TRUE(WaitActive(false, 5)) << Err();
-    auto lastIsHidden = [&] {
-        std::vector<std::string> l = Lines(ReadFile(log));
-        return !l.empty() && l.back() == "hidden";
-    };
-    ASSERT_TRUE(WaitFor(lastIsHidden, std::chrono::seconds(5))) << ReadFile(log);
+    ASSERT_TRUE(WaitFor([&] { return lastIs("hidden"); }, std::chrono::seconds(5))) << ReadFile(log);
     std::vector<std::string> lines = Lines(ReadFile(log));
     auto shown = std::find(lines.rbegin(), lines.rend(), "shown");
     ASSERT_NE(shown, lines.rend()) << ReadFile(log);
