@@ -39,6 +39,19 @@ activation::CornerWatch& Corners() {
 std::atomic<uint32_t> g_inputVerdicts{0};
 // Written before the worker threads start, read by every waker.
 HSYSSEM g_hsemMonitor = 0;
+// What the idle watcher dozes on while input would change nothing but its
+// deadline; cleared when the saver shows.
+constexpr char kWatcherSemName[] = "\\SEM\\ZEPLO\\WATCHER.SEM";
+HSYSSEM g_hsemWatcher = 0;
+// The saver window shows (set before it is mapped), and since when.
+std::atomic<bool> g_saverShown{false};
+std::atomic<ULONG> g_shownAtMs{0};
+
+void SaverShowing(bool shown) {
+    if (shown) g_shownAtMs = DosQueryMilliseconds();
+    g_saverShown = shown;
+    if (shown && g_hsemWatcher) DosSemClear(g_hsemWatcher);
+}
 
 // The host's own input hook, beside ZEPHOOK's: it notes where each input
 // message puts the pointer and wakes the monitor when that is into or out
@@ -88,12 +101,14 @@ const activation::MonitorIo& MonitorIoForPlatform() {
         .isVisible = [] { return WinIsWindowVisible(g_hwndSaver); },
         .show =
             [] {
+                SaverShowing(true);  // input from now on hides it
                 WinShowWindow(g_hwndSaver, TRUE);
                 NoteSaverVisibility();
             },
         .hide =
             [] {
                 WinShowWindow(g_hwndSaver, FALSE);
+                SaverShowing(false);
                 NoteSaverVisibility();
             },
         .toTop = [] { WinSetWindowPos(g_hwndSaver, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER); },
@@ -159,7 +174,7 @@ void LogLine(const char* what) {
 void IdleWatcher(void) {
     HSEM sem = 0;
     DosOpenSem(&sem, "\\SEM\\INPUT.SEM");
-    const activation::WatcherIo io{
+    activation::WatcherIo io{
         .setSem =
             [sem] {
                 DosSemSet(sem);
@@ -169,6 +184,30 @@ void IdleWatcher(void) {
         .sleep = [](ULONG ms) { DosSleep(ms); },
         .nowMs = [] { return DosQueryMilliseconds(); },
     };
+    auto listening = [](ULONG* since) {
+        if (g_saverShown.load()) {
+            *since = g_shownAtMs.load();
+            return true;
+        }
+        *since = DosQueryMilliseconds();
+        return IdleFlag != 0;
+    };
+    if (g_hsemWatcher) {
+        io.listening = listening;
+        io.doze = [listening](LONG ms) {
+            // Set before looking: a show after the look ends the wait.
+            DosSemSet(g_hsemWatcher);
+            ULONG since = 0;
+            if (listening(&since)) return USHORT(NO_ERROR);
+            return DosSemWait(g_hsemWatcher, ms);
+        };
+        io.lastInputMs = [sem] {
+            ULONG ms = 0;
+            // No semaphore, no input: long ago.
+            if (DosQuerySemClearTime(sem, &ms) != NO_ERROR) ms = DosQueryMilliseconds() - 0x40000000u;
+            return ms;
+        };
+    }
     for (;;) {
         const activation::WatchVerdict v = activation::WatchCycle(IdleLimit, io);
         if (v.byInput) LogLine("input");
@@ -218,6 +257,7 @@ void CreatePreviewTicker(void) {
 void StartWorkers(void) {
     g_monitorLog = OpenMonitorLog();
     if (DosCreateSem(CSEM_PRIVATE, &g_hsemMonitor, kMonitorSemName) != NO_ERROR) g_hsemMonitor = 0;
+    if (DosCreateSem(CSEM_PRIVATE, &g_hsemWatcher, kWatcherSemName) != NO_ERROR) g_hsemWatcher = 0;
     WinSetHook(g_hab, NULLHANDLE, HK_INPUT, reinterpret_cast<PFN>(&MonitorInputHook), NULLHANDLE);
     DosCreateThread(IdleWatcher, &g_tidIdleWatcher, kWatcherStack);
     DosCreateThread(ActivationMonitor, &g_tidMonitor, kMonitorStack);
@@ -254,6 +294,7 @@ void SaverRectChanged(void) {
 void HideSaver(void) {
     if (WinIsWindowVisible(g_hwndSaver)) {
         WinShowWindow(g_hwndSaver, FALSE);
+        SaverShowing(false);
         NoteSaverVisibility();
         RestorePointer();
     }

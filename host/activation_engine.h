@@ -28,6 +28,17 @@ struct WatcherIo {
     std::function<USHORT(LONG timeoutMs)> waitSem;
     std::function<void(ULONG ms)> sleep;  // fills a tick when a wait fails at once
     std::function<ULONG()> nowMs;
+    // While nothing would act on it, input need not wake the watcher: it
+    // dozes to the deadline and then takes the time of the last input.  All
+    // three or none (none: every wait listens to the semaphore).
+    // True when input must end the cycle at once (IdleFlag 1, the saver
+    // shows), with the moment that began: input since then ends the cycle.
+    std::function<bool(ULONG* sinceMs)> listening = nullptr;
+    // Waits without listening to input; NO_ERROR when listening began
+    // meanwhile, ERROR_SEM_TIMEOUT after the time-out.
+    std::function<USHORT(LONG timeoutMs)> doze = nullptr;
+    // When input last cleared the semaphore (rounded up).
+    std::function<ULONG()> lastInputMs = nullptr;
 };
 
 struct WatchVerdict {
@@ -38,7 +49,9 @@ struct WatchVerdict {
 // One cycle: set the semaphore and wait for input until IdleLimit + 1 ticks
 // have passed.  The count of ticks is the time waited in whole ticks, so the
 // verdict and its moment are those of waiting tick by tick: 1 after
-// IdleLimit + 1 ticks, or on input once IdleLimit ticks have passed.
+// IdleLimit + 1 ticks, or on input once IdleLimit ticks have passed.  Input
+// the watcher dozed through restarts the count at its own moment, as if it
+// had ended a cycle then.
 WatchVerdict WatchCycle(const Shared<ULONG>& idleLimit, const WatcherIo& io);
 
 // Stores a cycle's verdict in IdleFlag and counts the cycles that input ended

@@ -125,6 +125,15 @@ private:
 
 Service g_service;
 
+// Where the watcher's count stands: its cycle's start, or the last input
+// since (the semaphore's clear), which it does not wake for while hidden.
+ULONG IdleCountSince() {
+    ULONG since = g_idleCountSince.load(), input = 0;
+    if (g_hsemInput && DosQuerySemClearTime(g_hsemInput, &input) == NO_ERROR && LONG(input - since) > 0)
+        since = input;
+    return since;
+}
+
 bool SaverVisible() {
     HWND saver = std::atomic_ref<HWND>(g_hwndSaver).load();
     return saver && WinIsWindowVisible(saver);
@@ -337,7 +346,7 @@ void Service::whileHidden(ULONG now) {
     ULONG timeout = ULONG(std::clamp<uint64_t>(uint64_t(IdleLimit.load()) * kTickMs, kTickMs, kNeverMs));
     ULONG ahead = std::min(kAheadMs, timeout / 2);
     if (holding_ && LONG(holdUntilMs_ - now) > 0) return arm(holdUntilMs_ - now);
-    ULONG since = g_idleCountSince.load();
+    ULONG since = IdleCountSince();
     bool due = IdleFlag != 0;
     ULONG counted = now - since;
     if (!due && counted + ahead < timeout) return arm(timeout - ahead - counted);

@@ -163,7 +163,17 @@ void Run() {
     RunMessageLoop();
 }
 
+// The main thread draws in idle time only, but ending is not idle work: on a
+// busy machine it would not save within the grace a lost display leaves.
+// Leaving the idle class needs privileges; without them it stays.
+void EndAtRegularPriority() {
+    PIDINFO pi{};
+    DosGetPID(&pi);
+    DosSetPrty(PRTYS_THREAD, PRTYC_REGULAR, 0, pi.tid);
+}
+
 int Shutdown() {
+    EndAtRegularPriority();
     StopDesktopBus();
     DosSemClear(g_hsemInput);
     DosCloseSem(g_hsemInput);

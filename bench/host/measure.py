@@ -14,7 +14,9 @@ of N rounds (default 3):
     delivered frame, pixels pushed per frame;
   - frames delivered per second at ZEPLO_FPS=60;
   - input -> saver window gone (zeplo-hide-latency);
-  - line, fill and blit figures from gpi_bench beside the plain loops.
+  - line, fill and blit figures from gpi_bench beside the plain loops;
+  - what one bare thread wake-up costs here (zeplo-wake-cost), the floor
+    under the per-motion and per-frame figures.
 
 Round trips, pushed pixels and delivered frames come from libzeplo-xcount.so
 preloaded into the measured program.  When xscreensaver is installed, the
@@ -320,6 +322,22 @@ def gpi_figures(build):
     return res
 
 
+def wake_cost(build):
+    """Processor time of one bare thread wake-up on this machine (median of
+    three runs of zeplo-wake-cost), the floor under the per-motion and
+    per-frame figures: a goal below it cannot be met here by any program."""
+    exe = os.path.join(build, "bench", "zeplo-wake-cost")
+    if not os.path.exists(exe):
+        return float("nan")
+    got = []
+    for _ in range(3):
+        out = subprocess.run([exe, "100"], capture_output=True, text=True).stdout
+        for line in out.splitlines():
+            if line.startswith("wake-up us:"):
+                got.append(float(line.split(":")[1]))
+    return statistics.median(got) if got else float("nan")
+
+
 def median_of(fn, rounds):
     runs = [fn() for _ in range(rounds)]
     return {k: statistics.median(r[k] for r in runs) for k in runs[0]}
@@ -352,6 +370,7 @@ def main():
     rounds = 1 if args.quick else args.rounds
     secs = 3 if args.quick else 10
     tmp = tempfile.mkdtemp(prefix="zeplo-measure-")
+    wake = wake_cost(build)
     disp = Display(tmp)
     try:
         progs = [zeplo_program(build, tmp)]
@@ -382,6 +401,7 @@ def main():
         shutil.rmtree(tmp, ignore_errors=True)
 
     print(f"{time.strftime('%Y-%m-%d')}, Xvfb {W}x{H}, medians of {rounds}")
+    print(f"one bare thread wake-up on this machine (zeplo-wake-cost): {wake:.1f} us of processor time")
     head = "| what | zeplo |" + (" xscreensaver | zeplo / peer |" if peer else "") + " goal |"
     print(head)
     print("|---" * (head.count("|") - 1) + "|")

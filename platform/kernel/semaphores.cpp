@@ -127,7 +127,16 @@ USHORT DosSemSet(HSEM hsem) {
 USHORT DosSemClear(HSEM hsem) {
     auto sem = Lookup(hsem);
     if (!sem) return ERROR_INVALID_HANDLE;
+    sem->stampClear();  // first: whoever sees the clear sees its time
     SemWordClear(sem->word());
+    return NO_ERROR;
+}
+
+USHORT DosQuerySemClearTime(HSEM hsem, PULONG pulMs) {
+    if (!pulMs) return ERROR_INVALID_PARAMETER;
+    auto sem = Lookup(hsem);
+    if (!sem) return ERROR_INVALID_HANDLE;
+    *pulMs = static_cast<ULONG>((sem->lastClearNs() + 999999u) / 1000000u);
     return NO_ERROR;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "core/process.h"
 #include "pm/dos.h"
@@ -28,13 +29,14 @@ struct SharedLayout {
     uint32_t magic;
     std::atomic<int32_t> creator;  // pid of the creating process
     char name[kMaxName + 1];
+    std::atomic<uint64_t> clearedNs;
 };
+static_assert(std::atomic<uint64_t>::is_always_lock_free, "the clear time is shared between processes");
 static_assert(sizeof(SharedLayout) <= kMapSize);
 
 // ZPM_SEM_NAMESPACE, when it is a short plain word, keeps a test run's
 // semaphores apart from every other run's and from a real host's.
-std::string Namespace() {
-    const char* ns = std::getenv("ZPM_SEM_NAMESPACE");
+std::string Namespace(const char* ns) {
     if (!ns || !*ns) return {};
     std::string s(ns);
     bool plain = s.size() <= 32;
@@ -49,17 +51,37 @@ std::string Namespace() {
     return s + "-";
 }
 
-std::string PathFor(const std::string& normName) {
+// The programs of this platform never change their user.
+uid_t User() {
+    static const uid_t uid = geteuid();
+    return uid;
+}
+
+// The input hook opens its semaphore by name on every event: the file a
+// name stands for is kept per thread until the name or the namespace changes.
+const std::string& PathFor(const std::string& normName) {
+    struct Resolved {
+        std::string name, ns, path;
+        bool valid = false;
+    };
+    thread_local Resolved last;
+    const char* raw = std::getenv("ZPM_SEM_NAMESPACE");
+    if (!raw) raw = "";
+    if (last.valid && last.name == normName && last.ns == raw) return last.path;
     uint64_t h = 1469598103934665603ull;  // FNV-1a
     for (unsigned char c : normName) h = (h ^ c) * 1099511628211ull;
     char buf[160];
-    std::snprintf(buf, sizeof buf, "/dev/shm/zeplo-%u-%ssem-%016llx", static_cast<unsigned>(geteuid()),
-                  Namespace().c_str(), static_cast<unsigned long long>(h));
-    return buf;
+    std::snprintf(buf, sizeof buf, "/dev/shm/zeplo-%u-%ssem-%016llx", static_cast<unsigned>(User()),
+                  Namespace(raw).c_str(), static_cast<unsigned long long>(h));
+    last.name = normName;
+    last.ns = raw;
+    last.path = buf;
+    last.valid = true;
+    return last.path;
 }
 
 // Refuses files that another user planted under our name.
-bool Trusted(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == geteuid(); }
+bool Trusted(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == User(); }
 
 flock LockRange(short type) {
     flock fl{};
@@ -73,6 +95,12 @@ flock LockRange(short type) {
 void* MapFile(int fd) {
     void* p = mmap(nullptr, kMapSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     return p == MAP_FAILED ? nullptr : p;
+}
+
+uint64_t MonotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint64_t(ts.tv_sec) * 1000000000ull + uint64_t(ts.tv_nsec);
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -147,9 +175,22 @@ void SharedSemaphore::Retire() {
     fd_ = -1;
 }
 
-std::string SharedSemaphore::FileFor(const std::string& normName) { return PathFor(normName); }
+const std::string& SharedSemaphore::FileFor(const std::string& normName) { return PathFor(normName); }
 
 std::atomic<uint32_t>& SharedSemaphore::word() { return static_cast<SharedLayout*>(map_)->word; }
+
+// Clears from several processes may stamp out of order: the latest stays.
+void SharedSemaphore::stampClear() {
+    std::atomic<uint64_t>& at = static_cast<SharedLayout*>(map_)->clearedNs;
+    const uint64_t now = MonotonicNs();
+    uint64_t seen = at.load();
+    while (seen < now && !at.compare_exchange_weak(seen, now)) {
+    }
+}
+
+uint64_t SharedSemaphore::lastClearNs() const {
+    return static_cast<const SharedLayout*>(map_)->clearedNs.load();
+}
 
 USHORT SharedSemaphore::Create(const std::string& normName, std::unique_ptr<SharedSemaphore>* out) {
     const std::string path = PathFor(normName);
@@ -179,6 +220,7 @@ USHORT SharedSemaphore::Create(const std::string& normName, std::unique_ptr<Shar
         }
         auto* layout = static_cast<SharedLayout*>(map);
         layout->word.store(0);  // a fresh semaphore is clear, also after a takeover
+        layout->clearedNs.store(MonotonicNs());
         std::memset(layout->name, 0, sizeof layout->name);
         std::memcpy(layout->name, normName.data(), normName.size());
         layout->creator.store(getpid());

@@ -27,13 +27,18 @@ public:
     // Return the platform's code; *out is set on success.
     static USHORT Create(const std::string& normName, std::unique_ptr<SharedSemaphore>* out);
     static USHORT Open(const std::string& normName, std::unique_ptr<SharedSemaphore>* out);
-    // The shared file that stands for the name now (namespace included).
-    static std::string FileFor(const std::string& normName);
+    // The shared file that stands for the name now (namespace included);
+    // valid until the calling thread's next call.
+    static const std::string& FileFor(const std::string& normName);
     ~SharedSemaphore();
     SharedSemaphore(const SharedSemaphore&) = delete;
     SharedSemaphore& operator=(const SharedSemaphore&) = delete;
 
     std::atomic<uint32_t>& word();
+    // A clear stamps the time (monotonic nanoseconds, never going back)
+    // before it clears the word; creation counts as the first clear.
+    void stampClear();
+    uint64_t lastClearNs() const;
     bool isCreator() const { return creator_; }
     // Ends the semaphore for everyone (the creator closed it): the name is
     // free and cannot be opened; this process's handles keep the mapping.

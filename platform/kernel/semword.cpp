@@ -14,6 +14,9 @@ namespace {
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free,
               "the futex needs a plain 32-bit word");
 
+constexpr uint32_t kWaiters = 0x80000000u;
+constexpr uint32_t kInterrupts = 0x7FFF0000u;
+
 uint32_t* Raw(std::atomic<uint32_t>& w) { return reinterpret_cast<uint32_t*>(&w); }
 
 // Shared (not FUTEX_PRIVATE_FLAG): the word lives in memory mapped by
@@ -26,22 +29,30 @@ void WakeAll(std::atomic<uint32_t>& w) {
 
 void SemWordSet(std::atomic<uint32_t>& w) { w.fetch_or(1u); }
 
+// The clear takes the waiters bit with it; a waiter that stays blocked
+// sets it again before it sleeps.
 void SemWordClear(std::atomic<uint32_t>& w) {
     uint32_t v = w.load();
     uint32_t next;
     do {
         uint32_t clears = (SemWordClears(v) + 1) & 0x7FFFu;
-        next = (v & 0xFFFF0000u) | (clears << 1);
+        next = (v & kInterrupts) | (clears << 1);
     } while (!w.compare_exchange_weak(v, next));
-    WakeAll(w);
+    if (v & kWaiters) WakeAll(w);
 }
 
 void SemWordInterrupt(std::atomic<uint32_t>& w) {
-    w.fetch_add(0x10000u);  // wraps within the top half
+    uint32_t v = w.load();
+    while (!w.compare_exchange_weak(v, (v & ~kInterrupts) | ((v + 0x10000u) & kInterrupts))) {
+    }
     WakeAll(w);
 }
 
 void SemWordBlock(std::atomic<uint32_t>& w, uint32_t seen, long long timeoutNs) {
+    // Announce the waiter in the word itself, so that a clear after this
+    // point sees it, and a clear before it makes the futex wait return.
+    uint32_t want = seen | kWaiters;
+    if (want != seen && !w.compare_exchange_strong(seen, want)) return;
     timespec ts{};
     timespec* pts = nullptr;
     if (timeoutNs >= 0) {
@@ -49,7 +60,7 @@ void SemWordBlock(std::atomic<uint32_t>& w, uint32_t seen, long long timeoutNs) 
         ts.tv_nsec = static_cast<long>(timeoutNs % 1000000000LL);
         pts = &ts;
     }
-    syscall(SYS_futex, Raw(w), FUTEX_WAIT, seen, pts, nullptr, 0);
+    syscall(SYS_futex, Raw(w), FUTEX_WAIT, want, pts, nullptr, 0);
 }
 
 }  // namespace zpm

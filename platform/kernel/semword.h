@@ -3,8 +3,10 @@
 // bit 0       set (1) or clear (0)
 // bits 1-15   count of clears, so a waiter that sleeps through a clear and a
 //             new set still sees that the semaphore was cleared
-// bits 16-31  count of interruptions: a suspension changes the word so that a
+// bits 16-30  count of interruptions: a suspension changes the word so that a
 //             futex wait on it returns and the thread can park
+// bit 31      someone may be blocked on the word: only then does a clear
+//             make the system call that wakes waiters
 // Waiters block on the word with a process-shared futex.
 #pragma once
 

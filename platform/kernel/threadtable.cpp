@@ -158,6 +158,13 @@ bool ApplySchedClass(pid_t kernelTid, SchedClass c) {
     return sched_setscheduler(kernelTid, c == SchedClass::Idle ? SCHED_IDLE : SCHED_OTHER, &p) == 0;
 }
 
+void LeaveIdleClass() {
+    std::lock_guard lk(ThreadMutex());
+    for (auto& [tid, rec] : TheTable().byTid)
+        if (rec->kernelTid != 0 && !rec->exited && sched_getscheduler(rec->kernelTid) == SCHED_IDLE)
+            ApplySchedClass(rec->kernelTid, SchedClass::Regular);
+}
+
 // Never parks while the system lock is held: the suspender would wait for
 // that lock forever.  SystemLock calls this before it acquires from depth 0.
 void ParkPoint() {

@@ -59,4 +59,9 @@ void ParkLocked(ThreadRecord& self, std::unique_lock<std::mutex>& lk);
 // Applies a scheduling class to a running thread; false on refusal.
 bool ApplySchedClass(pid_t kernelTid, SchedClass c);
 
+// Moves every thread of the process that is in the idle class back to the
+// regular one, where the system allows it: for a program that must end in
+// order within a time limit whatever else runs.
+void LeaveIdleClass();
+
 }  // namespace zpm

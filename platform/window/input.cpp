@@ -14,6 +14,7 @@
 
 #include "core/screen.h"
 #include "drivers/driver.h"
+#include "kernel/threadtable.h"
 #include "window/deliver.h"
 #include "window/internal.h"
 
@@ -218,7 +219,10 @@ void InputThreadMain() {
         InputEvent ev;
         if (!d.waitEvent(&ev, -1)) continue;
         if (ev.kind == InputEvent::Kind::ConnectionLost) {
-            // The display is gone: ask every program loop to end.
+            // The display is gone: ask every program loop to end, at the
+            // regular class, or on a busy machine an idle-time thread would
+            // not end before the driver's grace runs out.
+            LeaveIdleClass();
             SystemLock lk;
             if (Exiting()) return;
             for (auto& [h, q] : Sys().queues) PostTo(*q, 0, WM_QUIT, nullptr, nullptr);

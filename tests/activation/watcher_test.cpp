@@ -35,6 +35,39 @@ struct FakeSem {
         now = t;
     }
 
+    // Dozing: the saver shows from `showAt` on (never by default), and the
+    // watcher may doze while it is hidden instead of listening.
+    static constexpr ULONG kNever = 0xFFFFFFFFu;
+    ULONG showAt = kNever;
+    size_t dozes = 0;
+
+    // The last input at or before now: the semaphore's clear time.
+    ULONG lastInput() const {
+        ULONG at = 0;
+        for (ULONG t : inputsAt)
+            if (t <= now) at = t;
+        return kClockBase + at;
+    }
+
+    activation::WatcherIo DozingIo() {
+        activation::WatcherIo io = Io();
+        io.listening = [this](ULONG* since) {
+            *since = kClockBase + showAt;
+            return showAt != kNever && now >= showAt;
+        };
+        io.doze = [this](LONG ms) {
+            ++dozes;
+            if (showAt != kNever && showAt > now && showAt <= now + ULONG(ms)) {
+                advanceTo(showAt);
+                return USHORT(NO_ERROR);
+            }
+            advanceTo(now + ULONG(ms));
+            return USHORT(ERROR_SEM_TIMEOUT);
+        };
+        io.lastInputMs = [this] { return lastInput(); };
+        return io;
+    }
+
     activation::WatcherIo Io() {
         return {
             .setSem = [this] { ++sets; },
@@ -203,6 +236,118 @@ INSTANTIATE_TEST_SUITE_P(
                       LateCase{"input when the count equals the limit, run late", 25 * kTick, 300},
                       LateCase{"input in the last tick", 26 * kTick - 1, 0},
                       LateCase{"input in the first tick, run a second late", 10, 1000}));
+
+// The watcher as it runs: cycle after cycle until the first idle verdict.
+// The moment of that verdict, ms after the start, and how many wake-ups it
+// took.
+struct UntilIdle {
+    ULONG at = 0;
+    size_t wakes = 0;
+    int inputVerdicts = 0;
+};
+
+UntilIdle RunUntilIdle(FakeSem& sem, const activation::WatcherIo& io, ULONG limit) {
+    Shared<ULONG> l = limit;
+    UntilIdle r;
+    for (int cycles = 0; cycles < 100000; ++cycles) {
+        activation::WatchVerdict v = activation::WatchCycle(l, io);
+        if (v.byInput && v.idle == 0) ++r.inputVerdicts;
+        if (v.idle) break;
+    }
+    r.at = sem.now;
+    r.wakes = sem.waits + sem.dozes;
+    return r;
+}
+
+// Motion every 20 ms from `from` to `to`.
+std::vector<ULONG> Motions(ULONG from, ULONG to) {
+    std::vector<ULONG> v;
+    for (ULONG t = from; t <= to; t += 20) v.push_back(t);
+    return v;
+}
+
+struct DozeCase {
+    const char* what;
+    ULONG limit;
+    std::vector<ULONG> inputsAt;
+};
+
+void PrintTo(const DozeCase& c, std::ostream* os) { *os << c.what; }
+
+class DozeTable : public ::testing::TestWithParam<DozeCase> {};
+
+// While the saver is hidden the watcher dozes through input, and still
+// becomes idle at the very moment the listening watcher (one cycle per
+// input) does: the time-out after the last input.
+TEST_P(DozeTable, IdleAtTheSameMomentAsWhenListening) {
+    const DozeCase& c = GetParam();
+    FakeSem listening, dozing;
+    listening.inputsAt = dozing.inputsAt = c.inputsAt;
+    UntilIdle before = RunUntilIdle(listening, listening.Io(), c.limit);
+    UntilIdle now = RunUntilIdle(dozing, dozing.DozingIo(), c.limit);
+    ULONG last = c.inputsAt.empty() ? 0 : c.inputsAt.back();
+    EXPECT_EQ(before.at, last + (c.limit + 1) * kTick) << c.what << ": the listening watcher's moment";
+    EXPECT_EQ(now.at, before.at) << c.what;
+    EXPECT_EQ(dozing.waits, 0u) << c.what << ": a hidden saver's watcher never listens";
+    EXPECT_EQ(now.inputVerdicts, 0) << c.what << ": IdleFlag stays 0, nothing to tell the monitor";
+    // Woken at the deadlines and the limit's rechecks only, not per input.
+    EXPECT_LE(now.wakes, now.at / activation::kLimitRecheckMs + c.inputsAt.size() / 10 + 3) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hidden, DozeTable,
+    ::testing::Values(DozeCase{"no input", 25, {}}, DozeCase{"one input early", 25, {100}},
+                      DozeCase{"input in the last tick of the period", 25, {26 * kTick - 1}},
+                      DozeCase{"input when the count equals the limit", 25, {25 * kTick}},
+                      DozeCase{"input a millisecond into the period", 25, {1}},
+                      DozeCase{"motions for three seconds", 25, Motions(5, 3005)},
+                      DozeCase{"motions ending in the last tick", 25, Motions(45, 26 * kTick - 15)},
+                      DozeCase{"two inputs, each late in its period", 25, {1039, 2078}},
+                      DozeCase{"limit 1, input in the second tick", 1, {kTick + 5}},
+                      DozeCase{"/T1800, input a minute in", 1800 * 25, {60000}}));
+
+struct ShowCase {
+    const char* what;
+    ULONG showAt;
+    std::vector<ULONG> inputsAt;
+    BYTE flag;
+    ULONG endsAt;
+    bool byInput;
+};
+
+void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.what; }
+
+class ShownWhileDozing : public ::testing::TestWithParam<ShowCase> {};
+
+// The saver shown by the monitor (activate-now corner, a request) while the
+// watcher dozes: input from that moment on ends the cycle at once, input
+// before it only moves the deadline.
+TEST_P(ShownWhileDozing, InputFromTheShowOnEndsTheCycle) {
+    const ShowCase& c = GetParam();
+    FakeSem sem;
+    sem.inputsAt = c.inputsAt;
+    sem.showAt = c.showAt;
+    Shared<ULONG> limit = 25;
+    activation::WatchVerdict v = activation::WatchCycle(limit, sem.DozingIo());
+    EXPECT_EQ(v.idle, c.flag) << c.what;
+    EXPECT_EQ(v.byInput, c.byInput) << c.what;
+    EXPECT_EQ(sem.now, c.endsAt) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shows, ShownWhileDozing,
+    ::testing::Values(
+        ShowCase{"input after the show", 300, {100, 500}, 0, 500, true},
+        ShowCase{"input at the moment of the show", 300, {300}, 0, 300, true},
+        ShowCase{
+            "input just before the show moves the deadline only", 300, {299}, 1, 299 + 26 * kTick, false},
+        ShowCase{"no input", 300, {}, 1, 26 * kTick, false},
+        ShowCase{"shown in the last tick, input after it",
+                 26 * kTick - 2,
+                 {26 * kTick - 1},
+                 0,
+                 26 * kTick - 1,
+                 true}));
 
 struct PublishCase {
     const char* what;

@@ -3,14 +3,20 @@
 // while it draws, a module whose draw call never returns.  Each run has its
 // own profile, semaphore namespace and pointer level (isolation.h).
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "../host/runner.h"
 #include "isolation.h"
@@ -129,6 +135,72 @@ TEST_F(X11Faults, ALostDisplayStillSavesAndEndsWithOne) {
             << err;
         EXPECT_TRUE(WaitLevel(0));
     }
+}
+
+// The idle class can be left again only with the privilege to raise a
+// priority; a thread of its own tries, so this one keeps its class.
+bool CanLeaveTheIdleClass() {
+    bool ok = false;
+    std::thread([&] {
+        sched_param p{};
+        ok = sched_setscheduler(0, SCHED_IDLE, &p) == 0 && sched_setscheduler(0, SCHED_OTHER, &p) == 0;
+    }).join();
+    return ok;
+}
+
+cpu_set_t Only(int cpu) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    return set;
+}
+
+// Every thread of `pid` on processor `cpu` alone; threads started later
+// inherit it.
+void PinProcess(pid_t pid, int cpu) {
+    cpu_set_t set = Only(cpu);
+    for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
+        sched_setaffinity(pid_t(std::stoi(e.path().filename().string())), sizeof set, &set);
+}
+
+// The display goes while the saver's processor is busy with other work:
+// the idle-time main thread would get next to no time, yet the settings are
+// still written before the program ends.
+TEST_F(X11Faults, ALostDisplayOnABusyProcessorStillSaves) {
+    if (!CanLeaveTheIdleClass()) GTEST_SKIP() << "leaving the idle class needs CAP_SYS_NICE here";
+    cpu_set_t mine;
+    ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+    int cpu = 0;
+    while (!CPU_ISSET(cpu, &mine)) ++cpu;
+    WriteFile(ini, profile.text());
+    zpmtest::Xvfb server(kW, kH);
+    ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+    auto z = Start(server.display(), {"/N", "/T1"});
+    ASSERT_TRUE(WaitLevel(1)) << "never activated\n" << z->err();
+    PinProcess(z->pid(), cpu);
+    std::atomic<bool> busy{true};
+    std::vector<std::thread> load;
+    for (int i = 0; i < 2; ++i)
+        load.emplace_back([&] {
+            cpu_set_t set = Only(cpu);
+            pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+            while (busy.load(std::memory_order_relaxed)) {
+            }
+        });
+    server.kill();
+    Exit e = z->wait(kLong);
+    busy.store(false);
+    for (std::thread& t : load) t.join();
+    std::string err = z->err();
+    EXPECT_TRUE(e.exited) << err;
+    EXPECT_EQ(e.code, 1) << err;
+    std::map<std::string, std::vector<unsigned char>> host, module;
+    ASSERT_TRUE(Profile::Read(ini, &host));
+    for (const char* k : {"ACTIVATECORNER", "NEVERCORNER", "MISCOPTIONS", "PGMPATH"})
+        EXPECT_EQ(host.count(k), 1u) << k << " was not saved\n" << err;
+    EXPECT_TRUE(Profile::Read(ini, &module, "ZEPQIX") && module.count("OPTIONS"))
+        << "the module's options were not saved\n"
+        << err;
 }
 
 // A module that never returns from drawing: a close request still ends the

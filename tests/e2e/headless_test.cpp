@@ -145,18 +145,21 @@ TEST_F(HeadlessSaver, MoveToTheSamePlaceIsNotInput) {
     std::string log = dir.file("monitor.log");
     extraEnv["ZEPLO_MONITOR_LOG"] = log;
     Start({"/N", "/T1"});
+    auto lastIs = [&](const char* line) {
+        std::vector<std::string> l = Lines(ReadFile(log));
+        return !l.empty() && l.back() == line;
+    };
     Say("move 50 50");
     ASSERT_TRUE(WaitActive(true)) << Err();
+    // The monitor logs a decision after the pass that carried it out: the
+    // input below must come after "shown" in the log too.
+    ASSERT_TRUE(WaitFor([&] { return lastIs("shown"); }, std::chrono::seconds(10))) << ReadFile(log);
     Say("move 50 50");
     // A real move after it: once its input has hidden the saver, the
     // same-place move had its chance to count and must not have.
     Say("moverel 1 0");
     ASSERT_TRUE(WaitActive(false, 5)) << Err();
-    auto lastIsHidden = [&] {
-        std::vector<std::string> l = Lines(ReadFile(log));
-        return !l.empty() && l.back() == "hidden";
-    };
-    ASSERT_TRUE(WaitFor(lastIsHidden, std::chrono::seconds(5))) << ReadFile(log);
+    ASSERT_TRUE(WaitFor([&] { return lastIs("hidden"); }, std::chrono::seconds(5))) << ReadFile(log);
     std::vector<std::string> lines = Lines(ReadFile(log));
     auto shown = std::find(lines.rbegin(), lines.rend(), "shown");
     ASSERT_NE(shown, lines.rend()) << ReadFile(log);
@@ -405,6 +408,48 @@ TEST_F(BusSaver, TheControlOptionsDriveTheRunningSaver) {
     EXPECT_TRUE(std::filesystem::exists(ini)) << "the profile was not written";
     zeplo.reset();
 }
+
+// Input while the saver is hidden moves the time-out to one time-out after
+// it, whichever source it came from, also when it comes late in the period.
+class BusInputSource : public BusSaver, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BusInputSource, PushesTheTimeOutBackToOneAfterIt) {
+    using namespace std::chrono;
+    Start({"/N", "/T2"});  // 51 ticks of 40 ms: 2.04 s
+    BusClient client(bus.address);
+    ASSERT_TRUE(WaitFor([&] { return client.active().has_value(); }, seconds(10))) << Err();
+    auto input = [&](const std::string& source) {
+        if (source == "bus")
+            ASSERT_TRUE(client.call("SimulateUserActivity", "", nullptr));
+        else
+            Say(source);
+    };
+    Say("move 100 100");
+    // Each input 1.8 s after the one before: late in each period.  Three of
+    // them outlast the time-out twice over.
+    auto last = steady_clock::now();
+    for (const char* source : {"moverel 1 0", "bus", GetParam()}) {
+        std::this_thread::sleep_until(last + milliseconds(1800));
+        ASSERT_FALSE(Active()) << "shown before the input at " << source << "\n" << Err();
+        input(source);
+        last = steady_clock::now();
+    }
+    ASSERT_TRUE(WaitActive(true)) << Err();
+    long shownAfter = long(duration_cast<milliseconds>(steady_clock::now() - last).count());
+    std::printf("shown %ld ms after the last input (%s)\n", shownAfter, GetParam());
+    EXPECT_GE(shownAfter, 1950) << "the last input did not count in full";
+    // And input hides the saver that shows.
+    input(GetParam());
+    EXPECT_TRUE(WaitActive(false, 5)) << Err();
+}
+
+INSTANTIATE_TEST_SUITE_P(Last, BusInputSource, ::testing::Values("moverel 2 0", "key x", "bus"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                             std::string s = i.param;
+                             return s == "bus"             ? std::string("SessionBus")
+                                    : s.starts_with("key") ? std::string("Key")
+                                                           : std::string("Motion");
+                         });
 
 // At its main dialog the saver does not watch yet and is not on the bus:
 // the control options say so instead of reporting no zeplo at all.

@@ -182,7 +182,10 @@ protected:
         return ok && z->running();
     }
     void click(Place p, int times = 1) {
-        EXPECT_EQ(RunTool({"xdotool", "mousemove", "--sync", std::to_string(p.x), std::to_string(p.y)}), 0);
+        EXPECT_TRUE(zpmtest::MovePointer(p.x, p.y));
+        press(times);
+    }
+    void press(int times) {
         EXPECT_EQ(RunTool({"xdotool", "click", "--repeat", std::to_string(times), "--delay", "60", "1"}), 0);
     }
     void key(const std::string& k) { EXPECT_EQ(RunTool({"xdotool", "key", k}), 0); }
@@ -245,11 +248,29 @@ TEST_F(OnX, SaverLeftWithoutAModuleBlanksTheScreen) {
     // "Always clear screen" is off: the saver would otherwise show the
     // desktop it covers.
     profile.set("MISCOPTIONS", Le32(0));
+    const std::string monitorLog = dir.file("monitor.log");
+    env["ZEPLO_MONITOR_LOG"] = monitorLog;
     if (!start({"/N", "/T0"})) GTEST_SKIP() << "Xvfb could not start";
     ASSERT_TRUE(waitFor([&] { return pel({320, 240}) == 0x0000FF; }, "the test module drawing"));
     // A double click in the activate-now corner opens the configuration.
-    click({0, 0}, 2);
-    ASSERT_TRUE(waitFor([&] { return pel({515, 175}) == kWell; }, "configuration dialog"));
+    // Real motion into it (a warp is no input: the first press would be the
+    // input that tells the saver, which may hide and show it again between
+    // the presses); the presses once the corner holds the saver.
+    EXPECT_TRUE(zpmtest::MovePointer(30, 30));
+    EXPECT_EQ(RunTool({"xdotool", "mousemove_relative", "--", "-200", "-200"}), 0);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            std::vector<std::string> l = Lines(ReadFile(monitorLog));
+            return !l.empty() && l.back() == "shown by the activate-now corner";
+        },
+        "the saver held by the corner"));
+    press(2);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return pel({515, 175}) == kWell;
+        },
+        "configuration dialog"))
+        << ReadFile(monitorLog);
     key("alt+i");
     ASSERT_TRUE(waitFor([&] { return pel(kManagerList) == kWell; }, "module manager"));
     key("alt+r");

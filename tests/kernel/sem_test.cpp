@@ -147,6 +147,69 @@ TEST(Semaphore, ClearThenSetWhileWaitingStillCounts) {
     DosCloseSem(h);
 }
 
+// A clear that finds nobody waiting skips the wake-up; one that comes while
+// the waiter is on its way into the wait must still end it.  Ping-pong with
+// the clear racing the waiter's entry, many times.
+TEST(Semaphore, EveryClearReachesAWaiterOnItsWayIn) {
+    std::string name = UniqueSemName("race");
+    HSYSSEM h = 0;
+    ASSERT_EQ(DosCreateSem(CSEM_PUBLIC, &h, name.c_str()), NO_ERROR);
+    constexpr int kRounds = 2000;
+    std::atomic<int> armed{-1}, failures{0};
+    std::thread waiter([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            DosSemSet(h);
+            armed = i;
+            if (DosSemWait(h, 20000) != NO_ERROR) ++failures;
+        }
+    });
+    for (int i = 0; i < kRounds; ++i) {
+        while (armed.load() < i) std::this_thread::yield();
+        DosSemClear(h);
+    }
+    waiter.join();
+    EXPECT_EQ(failures.load(), 0) << "a clear was lost";
+    DosCloseSem(h);
+}
+
+// The time of the last clear, by whichever process: on the millisecond
+// clock, rounded up; creating counts as a clear, setting does not.
+TEST(Semaphore, ClearTimeIsTheLastClearByAnyProcess) {
+    std::string name = UniqueSemName("cleared");
+    HSYSSEM h = 0;
+    ULONG at = 0;
+    ULONG t0 = DosQueryMilliseconds();
+    ASSERT_EQ(DosCreateSem(CSEM_PUBLIC, &h, name.c_str()), NO_ERROR);
+    ULONG t1 = DosQueryMilliseconds();
+    ASSERT_EQ(DosQuerySemClearTime(h, &at), NO_ERROR);
+    EXPECT_GE(LONG(at - t0), 0);
+    EXPECT_LE(LONG(at - t1), 1);
+    const ULONG created = at;
+
+    auto later = [](ULONG t, ULONG ms) {
+        return ktest::Eventually([&] { return LONG(DosQueryMilliseconds() - t) >= LONG(ms); });
+    };
+    ASSERT_TRUE(later(t1, 5));
+    DosSemSet(h);
+    ASSERT_EQ(DosQuerySemClearTime(h, &at), NO_ERROR);
+    EXPECT_EQ(at, created) << "a set is no clear";
+
+    ULONG t2 = DosQueryMilliseconds();
+    {
+        Child clearer({ZPM_KERNEL_HELPER, "sem-open-clear", name});
+        EXPECT_EQ(clearer.readLine(), "open 0 clear 0 close 0");
+    }
+    ULONG t3 = DosQueryMilliseconds();
+    ASSERT_EQ(DosQuerySemClearTime(h, &at), NO_ERROR);
+    EXPECT_GE(LONG(at - t2), 0) << "the other process's clear";
+    EXPECT_LE(LONG(at - t3), 1);
+    EXPECT_GT(LONG(at - created), 0);
+
+    EXPECT_EQ(DosQuerySemClearTime(h, nullptr), ERROR_INVALID_PARAMETER);
+    DosCloseSem(h);
+    EXPECT_EQ(DosQuerySemClearTime(h, &at), ERROR_INVALID_HANDLE);
+}
+
 TEST(Semaphore, LivesAcrossProcessesAndDiesWithItsCreator) {
     std::string name = UniqueSemName("procs");
     Child creator({ZPM_KERNEL_HELPER, "sem-create-wait", name});

@@ -117,6 +117,17 @@ bool Have(const std::string& program) {
 bool SetRoot(const std::string& colour) { return RunTool({"xsetroot", "-solid", colour}) == 0; }
 
 bool MovePointer(int x, int y) {
+    // xdotool's --sync waits for the pointer to leave where it was, some
+    // 15 s in vain when it is there already.
+    if (Display* dpy = XOpenDisplay(nullptr)) {
+        Window root, child;
+        int rx = -1, ry = -1, wx, wy;
+        unsigned mask;
+        bool there = XQueryPointer(dpy, DefaultRootWindow(dpy), &root, &child, &rx, &ry, &wx, &wy, &mask) &&
+                     rx == x && ry == y;
+        XCloseDisplay(dpy);
+        if (there) return true;
+    }
     return RunTool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}) == 0;
 }
 

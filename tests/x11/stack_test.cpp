@@ -70,8 +70,12 @@ protected:
         ASSERT_NE(hmq_, 0u);
         ASSERT_TRUE(WinRegisterClass(hab_, "ZplX11Test", WindowProc, 0, 0));
     }
+    // A thread has one queue: without this the next test in the same
+    // process could not create its own.
     void TearDown() override {
         if (hwnd_) WinDestroyWindow(hwnd_);
+        if (hmq_) WinDestroyMsgQueue(hmq_);
+        if (hab_) WinTerminate(hab_);
     }
 
     // A full-screen top-level window without a frame: what a saver shows.

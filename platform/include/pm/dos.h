@@ -51,6 +51,11 @@ PM_API USHORT DosSemClear(HSEM hsem);
 /* 0 once the semaphore is clear; ERROR_SEM_TIMEOUT after lTimeOut ms. */
 PM_API USHORT DosSemWait(HSEM hsem, LONG lTimeOut);
 PM_API USHORT DosCloseSem(HSEM hsem);
+/* When the semaphore was last cleared, by any process, on the clock of
+ * DosQueryMilliseconds, rounded up to the next millisecond (its creation
+ * counts as a clear).  Lets a thread learn of clears without waiting on
+ * them. */
+PM_API USHORT DosQuerySemClearTime(HSEM hsem, PULONG pulMs);
 
 /* ---- Threads and processes ------------------------------------------------------ */
 typedef void (*PFNTHREAD)(void);
