@@ -312,4 +312,70 @@ TEST_F(X11DriverInput, PointerEventsCarryTheShiftFlagsAndThePositionIsCurrent) {
     EXPECT_EQ(y, 30);
 }
 
+// Over the bare desktop the server hands the motion's position to the
+// root along with the raw event: each motion the hooks see is where the
+// pointer went, with the shift flags of the moment and no window of ours.
+TEST_F(X11DriverInput, MotionsOverTheDesktopReachTheHooksWhereThePointerWent) {
+    placePointer(300, 300);
+    ASSERT_EQ(RunTool({"xdotool", "keydown", "shift"}), 0);
+    struct Step {
+        const char* dx;
+        const char* dy;
+        int x, row;
+    };
+    for (const Step& s : {Step{"5", "0", 305, 300}, Step{"0", "-7", 305, 293}, Step{"-12", "9", 293, 302}}) {
+        ASSERT_EQ(RunTool({"xdotool", "mousemove_relative", "--sync", "--", s.dx, s.dy}), 0);
+        auto motion = WaitFor(*driver_, [&](const InputEvent& e) {
+            return ForHooks(e) && e.kind == Kind::Motion && e.x == s.x && e.y == Up(s.row);
+        });
+        ASSERT_TRUE(motion) << s.dx << "," << s.dy;
+        EXPECT_EQ(motion->shifts, KC_SHIFT);
+        EXPECT_EQ(motion->window, HWND(0));
+    }
+    ASSERT_EQ(RunTool({"xdotool", "keyup", "shift"}), 0);
+    ASSERT_EQ(RunTool({"xdotool", "mousemove_relative", "--sync", "1", "0"}), 0);
+    auto plain = WaitFor(
+        *driver_, [](const InputEvent& e) { return ForHooks(e) && e.kind == Kind::Motion && e.x == 294; });
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->shifts, 0);
+}
+
+// The shift flags the platform routes an event with: its own, or else the
+// keyboard's when it is routed.
+int16_t RoutedShifts(zpm::Driver& d, const InputEvent& e) {
+    if (e.shifts >= 0) return e.shifts;
+    return int16_t(((d.keyState(VK_SHIFT) & 0x8000) ? KC_SHIFT : 0) |
+                   ((d.keyState(VK_CTRL) & 0x8000) ? KC_CTRL : 0) |
+                   ((d.keyState(VK_ALT) & 0x8000) ? KC_ALT : 0));
+}
+
+// A key carries the shift keys as they were with it: by the time the
+// platform routes a quick Alt+R on a busy machine, Alt is up again.  The
+// driver reads nothing until WaitFor, so here it always is.
+TEST_F(X11DriverInput, KeysCarryTheShiftFlagsOfTheirOwnTime) {
+    showSaver(0);
+    driver_->topLevelFocused(kSaver);
+    placePointer(10, 10);
+    ASSERT_EQ(RunTool({"xdotool", "key", "alt+r", "ctrl+shift+s"}), 0);
+    struct Want {
+        uint16_t chr;
+        int16_t shifts;
+    };
+    for (const Want& w : {Want{'r', KC_ALT}, Want{0, KC_CTRL | KC_SHIFT}}) {
+        auto down = WaitFor(*driver_, [&](const InputEvent& e) {
+            return ForWindows(e) && e.kind == Kind::KeyDown && e.vkey == 0 && (w.chr == 0 || e.chr == w.chr);
+        });
+        ASSERT_TRUE(down) << w.chr;
+        EXPECT_EQ(RoutedShifts(*driver_, *down), w.shifts) << w.chr;
+    }
+    // A shift key's own press counts, its release no longer.
+    ASSERT_EQ(RunTool({"xdotool", "key", "alt"}), 0);
+    for (Kind k : {Kind::KeyDown, Kind::KeyUp}) {
+        auto alt = WaitFor(
+            *driver_, [&](const InputEvent& e) { return ForWindows(e) && e.kind == k && e.vkey == VK_ALT; });
+        ASSERT_TRUE(alt);
+        EXPECT_EQ(RoutedShifts(*driver_, *alt), k == Kind::KeyDown ? KC_ALT : 0);
+    }
+}
+
 }  // namespace

@@ -100,4 +100,10 @@ int16_t ShiftFlagsOf(unsigned mask) {
                    ((mask & Mod1Mask) ? KC_ALT : 0));
 }
 
+int16_t ShiftFlagsOfKey(unsigned mask, uint16_t vkey, bool press) {
+    const int16_t own = vkey == VK_SHIFT ? KC_SHIFT : vkey == VK_CTRL ? KC_CTRL : vkey == VK_ALT ? KC_ALT : 0;
+    const int16_t before = ShiftFlagsOf(mask);
+    return int16_t(press ? before | own : before & ~own);
+}
+
 }  // namespace zpm::x11

@@ -23,4 +23,8 @@ uint8_t PlatformButtonOf(unsigned xbutton);
 // KC_SHIFT | KC_CTRL | KC_ALT of an X modifier mask (Mod1 is Alt).
 int16_t ShiftFlagsOf(unsigned mask);
 
+// The same for a key event: X gives the mask from before the event, so a
+// shift key's own press or release (`vkey`) is added or taken away.
+int16_t ShiftFlagsOfKey(unsigned mask, uint16_t vkey, bool press);
+
 }  // namespace zpm::x11

@@ -135,6 +135,7 @@ private:
     // rawinput.cpp
     void handleRaw(int evtype, const XIRawEvent*);
     void flushMotion(uint32_t now);
+    void placeMotion(const XIDeviceEvent*);
     void runTimers(uint32_t now);
     int msToNextTimer(uint32_t now) const;
     InputEvent hookEvent(InputEvent::Kind, uint32_t now);
@@ -220,6 +221,10 @@ private:
     bool motionPending_ = false;
     uint32_t lastMotionQuery_ = 0;
     int32_t lastX_ = 0, lastY_ = 0;
+    // The pending motion's position came with it (placeMotion): no query.
+    bool placed_ = false;
+    HWND placedWindow_ = 0;
+    int16_t placedShifts_ = 0;
     struct Repeat {
         unsigned keycode = 0;
         InputEvent key;
