@@ -342,12 +342,18 @@ protected:
     }
     // The saver with a one-second time-out, serving on the bus, and an
     // inhibit of `player`'s that holds it back.
-    void startInhibited(BusClient& player) {
+    // Inhibited first, then input: the saver may have come by time-out
+    // before the inhibit (a slow machine takes its /T1 second to get here),
+    // and the input ends that activation; none may follow.
+    void startInhibited(BusClient& player, uint32_t* cookie = nullptr, int quietMs = 2000) {
         Start({"/N", "/T1"});
         ASSERT_TRUE(WaitFor([&] { return player.active().has_value(); }, std::chrono::seconds(10))) << Err();
+        uint32_t c = player.inhibit();
+        ASSERT_NE(c, 0u);
+        if (cookie) *cookie = c;
         Say("move 100 100");
-        ASSERT_NE(player.inhibit(), 0u);
-        EXPECT_TRUE(staysInactive(2000));
+        ASSERT_TRUE(WaitActive(false, 5)) << Err();
+        EXPECT_TRUE(staysInactive(quietMs)) << "inhibited, the saver came by time-out";
     }
     // Stays as it is for `ms` (the time-out passes meanwhile).
     bool staysInactive(int ms) {
@@ -357,14 +363,10 @@ protected:
 };
 
 TEST_F(BusSaver, AnInhibitKeepsTheSaverAwayUntilItEndsOrItsCallerLeaves) {
-    Start({"/N", "/T1"});
     BusClient player(bus.address);
     ASSERT_TRUE(player.ok());
-    ASSERT_TRUE(WaitFor([&] { return player.active().has_value(); }, std::chrono::seconds(10))) << Err();
-    Say("move 100 100");
-    uint32_t cookie = player.inhibit();
-    ASSERT_NE(cookie, 0u);
-    EXPECT_TRUE(staysInactive(3000)) << "inhibited, the saver came by time-out";
+    uint32_t cookie = 0;
+    ASSERT_NO_FATAL_FAILURE(startInhibited(player, &cookie, 3000));
     sd_bus_message* reply = nullptr;
     ASSERT_TRUE(player.call("UnInhibit", "u", &reply, cookie));
     sd_bus_message_unref(reply);
@@ -372,11 +374,12 @@ TEST_F(BusSaver, AnInhibitKeepsTheSaverAwayUntilItEndsOrItsCallerLeaves) {
     EXPECT_EQ(player.active(), std::optional<bool>(true));
     EXPECT_FALSE(player.call("UnInhibit", "u", nullptr, cookie)) << "a cookie ended twice";
 
-    Say("key x");
-    ASSERT_TRUE(WaitActive(false, 5));
     {
+        // Inhibited while it shows: it stays until the key, then stays away.
         BusClient other(bus.address);
         ASSERT_NE(other.inhibit(), 0u);
+        Say("key x");
+        ASSERT_TRUE(WaitActive(false, 5));
         EXPECT_TRUE(staysInactive(2500));
     }  // it leaves the bus without UnInhibit
     EXPECT_TRUE(WaitActive(true)) << "the inhibit outlived its caller\n" << Err();

@@ -246,6 +246,11 @@ TEST_F(X11Saver, ActivateCornerShowsAtOnceHoldsAndDoubleClickReconfigures) {
     long shownAfter = MsUntil([&] { return Shown(); }, 5000);
     ASSERT_GE(shownAfter, 0) << Err();
     EXPECT_LE(shownAfter, 2000) << "the corner shows the saver at once, not after /T30";
+    // The monitor logs its decision after the pass that showed the saver:
+    // the keys' input below must come after it in the log too.
+    ASSERT_TRUE(
+        WaitFor([&] { return ReadFile(log).find("shown") != std::string::npos; }, std::chrono::seconds(10)))
+        << ReadFile(log);
     auto inputsAfterShow = [&] {
         std::string text = ReadFile(log);
         size_t shown = text.find("shown");
@@ -351,9 +356,12 @@ TEST_F(X11BusSaver, ResetsOfTheServersIdleTimeCountAsInput) {
 
 TEST_F(X11BusSaver, AResetDuringAnInhibitCountsWhenItEnds) {
     StartOnBus({"/N", "/T2"});
-    Nudge();
+    // Inhibited first: on a slow machine the saver may have come by
+    // time-out already, and the nudge ends that activation.
     uint32_t cookie = probe.inhibit();
     ASSERT_NE(cookie, 0u);
+    Nudge();
+    ASSERT_GE(MsUntil([&] { return Hidden(); }, 5000), 0) << Err();
     Sleep(3000);  // past the time-out: only the inhibit keeps the saver away
     ASSERT_TRUE(Hidden()) << Err();
     ASSERT_EQ(x->Run({"xset", "s", "reset"}), 0);

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -264,9 +265,19 @@ protected:
 
     // Shows a dialog on this thread while a helper plays `script`; a dialog
     // still open 10 s after the script is cancelled so that a fault fails
-    // the test instead of hanging it.
+    // the test instead of hanging it.  Once the dialog is over this thread
+    // waits in its queue: the system is idle only then, and the script's
+    // last lines wait for that.
     void Drive(const std::function<void()>& show, const std::string& script) {
+        std::atomic<bool> done{false};
         std::thread helper([&] {
+            struct Done {
+                std::atomic<bool>& flag;
+                ~Done() {
+                    flag.store(true);
+                    WinPostQueueMsg(g_hmq, WM_NULL, MPVOID, MPVOID);
+                }
+            } wake{done};
             auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (ZpmTestModalDepth() == 0 && std::chrono::steady_clock::now() < end)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -284,6 +295,8 @@ protected:
             }
         });
         show();
+        for (QMSG q; !done.load();)
+            if (WinGetMsg(g_hab, &q, 0, 0, 0)) WinDispatchMsg(g_hab, &q);
         helper.join();
     }
 
