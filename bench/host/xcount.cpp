@@ -10,6 +10,10 @@
 // place, so the measurer reads them at any time and the counted program
 // makes no extra wake-up or system call for it.
 //
+// A put through a GC clipped by XSetClipRectangles counts only the pixels
+// inside the clip (what the server copies); a clip mask of a bitmap is not
+// followed, so such a put counts whole.
+//
 // With ZEPLO_XCOUNT_CHANGED=1 it also counts the pushed pixels that differ
 // from what was last pushed to the same place of the same drawable (a shadow
 // copy per drawable): the pixels that really changed.  That costs the client
@@ -25,9 +29,12 @@
 #undef min
 #undef max
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -80,41 +87,113 @@ F Next(const char* name) {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
-void Image(unsigned w, unsigned h) {
+// The rectangles a GC clips to, relative to its clip origin.
+struct Clip {
+    int x = 0, y = 0;
+    std::vector<XRectangle> rects;
+};
+std::mutex g_clipLock;
+std::map<GC, Clip>* g_clips = nullptr;
+
+struct Box {
+    int x0, y0, x1, y1;
+};
+
+// The put area's parts inside gc's clip; the whole area when unclipped.
+std::vector<Box> Visible(GC gc, int dx, int dy, unsigned w, unsigned h) {
+    const Box put{dx, dy, dx + int(w), dy + int(h)};
+    std::lock_guard<std::mutex> lk(g_clipLock);
+    if (!g_clips || !g_clips->count(gc)) return {put};
+    std::vector<Box> out;
+    const Clip& c = (*g_clips)[gc];
+    for (const XRectangle& r : c.rects) {
+        const int x = c.x + r.x, y = c.y + r.y;
+        Box b{std::max(put.x0, x), std::max(put.y0, y), std::min(put.x1, x + int(r.width)),
+              std::min(put.y1, y + int(r.height))};
+        if (b.x0 < b.x1 && b.y0 < b.y1) out.push_back(b);
+    }
+    return out;
+}
+
+// Pixels in the union of boxes (they may overlap): a sweep down the bands
+// between consecutive edges, keeping the boxes across the band in order of
+// their left edge and adding up their merged spans.
+uint64_t UnionArea(std::vector<Box> boxes) {
+    if (boxes.size() == 1) return uint64_t(boxes[0].x1 - boxes[0].x0) * uint64_t(boxes[0].y1 - boxes[0].y0);
+    std::vector<int> ys;
+    ys.reserve(boxes.size() * 2);
+    for (const Box& b : boxes) {
+        ys.push_back(b.y0);
+        ys.push_back(b.y1);
+    }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.y0 < b.y0; });
+    auto byLeft = [](const Box& a, const Box& b) { return a.x0 < b.x0; };
+    std::vector<Box> across;
+    size_t next = 0;
+    uint64_t n = 0;
+    for (size_t i = 0; i + 1 < ys.size(); ++i) {
+        const int y = ys[i];
+        std::erase_if(across, [y](const Box& b) { return b.y1 <= y; });
+        for (; next < boxes.size() && boxes[next].y0 <= y; ++next)
+            across.insert(std::upper_bound(across.begin(), across.end(), boxes[next], byLeft), boxes[next]);
+        int end = INT_MIN;
+        uint64_t width = 0;
+        for (const Box& b : across) {
+            const int from = std::max(b.x0, end);
+            if (b.x1 > from) width += uint64_t(b.x1 - from);
+            end = std::max(end, b.x1);
+        }
+        n += width * uint64_t(ys[i + 1] - y);
+    }
+    return n;
+}
+
+void Image(uint64_t pixels) {
     Add(C()->images, 1);
-    Add(C()->pixels, uint64_t(w) * h);
+    Add(C()->pixels, pixels);
     __atomic_store_n(&g_pending, 1, __ATOMIC_RELAXED);
 }
 
-// Counts the pixels of the pushed area that differ from the shadow, and
-// updates it.  32-bit images only (the depth-24 visuals the saver uses).
-void CountChanged(Drawable d, const XImage* img, int sx, int sy, int dx, int dy, unsigned w, unsigned h) {
-    if (!g_changed || !img || img->bits_per_pixel != 32 || dx < 0 || dy < 0) return;
+// Counts the pixels of the pushed boxes that differ from the shadow, and
+// updates it.  32-bit images only (the depth-24 visuals the saver uses);
+// (ox, oy) is the drawable position of image pixel (0, 0).
+void CountChanged(Drawable d, const XImage* img, int ox, int oy, const std::vector<Box>& boxes) {
+    if (!g_changed || !img || img->bits_per_pixel != 32) return;
     std::lock_guard<std::mutex> lk(g_shadowLock);
     if (!g_shadows) g_shadows = new std::unordered_map<Drawable, Shadow>;
     Shadow& s = (*g_shadows)[d];
-    int needW = dx + int(w), needH = dy + int(h);
-    if (needW > s.w || needH > s.h) {
-        int nw = needW > s.w ? needW : s.w, nh = needH > s.h ? needH : s.h;
-        std::vector<uint32_t> grown(size_t(nw) * size_t(nh), 0xFFFFFFFFu);
-        for (int y = 0; y < s.h; ++y)
-            std::memcpy(&grown[size_t(y) * nw], &s.px[size_t(y) * s.w], size_t(s.w) * 4);
-        s.px.swap(grown);
-        s.w = nw;
-        s.h = nh;
-    }
     uint64_t n = 0;
-    for (unsigned y = 0; y < h; ++y) {
-        const auto* src =
-            reinterpret_cast<const uint32_t*>(img->data + size_t(sy + int(y)) * img->bytes_per_line) + sx;
-        uint32_t* dst = &s.px[size_t(dy + int(y)) * s.w + dx];
-        for (unsigned x = 0; x < w; ++x) {
-            uint32_t v = src[x] & 0xFFFFFFu;
-            n += dst[x] != v;
-            dst[x] = v;
+    for (const Box& b : boxes) {
+        if (b.x0 < 0 || b.y0 < 0) continue;
+        if (b.x1 > s.w || b.y1 > s.h) {
+            int nw = std::max(b.x1, s.w), nh = std::max(b.y1, s.h);
+            std::vector<uint32_t> grown(size_t(nw) * size_t(nh), 0xFFFFFFFFu);
+            for (int y = 0; y < s.h; ++y)
+                std::memcpy(&grown[size_t(y) * nw], &s.px[size_t(y) * s.w], size_t(s.w) * 4);
+            s.px.swap(grown);
+            s.w = nw;
+            s.h = nh;
+        }
+        for (int y = b.y0; y < b.y1; ++y) {
+            const auto* src =
+                reinterpret_cast<const uint32_t*>(img->data + size_t(y - oy) * img->bytes_per_line) - ox;
+            uint32_t* dst = &s.px[size_t(y) * s.w];
+            for (int x = b.x0; x < b.x1; ++x) {
+                uint32_t v = src[x] & 0xFFFFFFu;
+                n += dst[x] != v;
+                dst[x] = v;
+            }
         }
     }
     Add(C()->changed, n);
+}
+
+void Put(Drawable d, GC gc, const XImage* img, int sx, int sy, int dx, int dy, unsigned w, unsigned h) {
+    std::vector<Box> boxes = Visible(gc, dx, dy, w, h);
+    Image(UnionArea(boxes));
+    CountChanged(d, img, dx - sx, dy - sy, boxes);
 }
 
 void Flushed() {
@@ -138,8 +217,7 @@ XCOUNT_API Bool XShmPutImage(Display* d, Drawable w, GC gc, XImage* img, int sx,
     static auto next =
         Next<Bool (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned, Bool)>(
             "XShmPutImage");
-    Image(width, height);
-    CountChanged(w, img, sx, sy, dx, dy, width, height);
+    Put(w, gc, img, sx, sy, dx, dy, width, height);
     return next(d, w, gc, img, sx, sy, dx, dy, width, height, ev);
 }
 
@@ -147,9 +225,66 @@ XCOUNT_API int XPutImage(Display* d, Drawable w, GC gc, XImage* img, int sx, int
                          unsigned width, unsigned height) {
     static auto next =
         Next<int (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned)>("XPutImage");
-    Image(width, height);
-    CountChanged(w, img, sx, sy, dx, dy, width, height);
+    Put(w, gc, img, sx, sy, dx, dy, width, height);
     return next(d, w, gc, img, sx, sy, dx, dy, width, height);
+}
+
+XCOUNT_API int XSetClipRectangles(Display* d, GC gc, int x, int y, XRectangle* rects, int n, int ordering) {
+    static auto next = Next<int (*)(Display*, GC, int, int, XRectangle*, int, int)>("XSetClipRectangles");
+    {
+        std::lock_guard<std::mutex> lk(g_clipLock);
+        if (!g_clips) g_clips = new std::map<GC, Clip>;
+        Clip& c = (*g_clips)[gc];
+        c.x = x;
+        c.y = y;
+        c.rects.assign(rects, rects + (n > 0 ? n : 0));
+    }
+    return next(d, gc, x, y, rects, n, ordering);
+}
+
+void MoveClip(GC gc, const XGCValues* v, unsigned long mask) {
+    std::lock_guard<std::mutex> lk(g_clipLock);
+    if (!g_clips || !g_clips->count(gc)) return;
+    if (mask & GCClipMask) {
+        g_clips->erase(gc);
+        return;
+    }
+    if (mask & GCClipXOrigin) (*g_clips)[gc].x = v->clip_x_origin;
+    if (mask & GCClipYOrigin) (*g_clips)[gc].y = v->clip_y_origin;
+}
+
+XCOUNT_API int XSetClipOrigin(Display* d, GC gc, int x, int y) {
+    static auto next = Next<int (*)(Display*, GC, int, int)>("XSetClipOrigin");
+    XGCValues v{};
+    v.clip_x_origin = x;
+    v.clip_y_origin = y;
+    MoveClip(gc, &v, GCClipXOrigin | GCClipYOrigin);
+    return next(d, gc, x, y);
+}
+
+XCOUNT_API int XChangeGC(Display* d, GC gc, unsigned long mask, XGCValues* v) {
+    static auto next = Next<int (*)(Display*, GC, unsigned long, XGCValues*)>("XChangeGC");
+    if (v) MoveClip(gc, v, mask);
+    return next(d, gc, mask, v);
+}
+
+// Any other clip (None, or a bitmap) ends the rectangles' count.
+XCOUNT_API int XSetClipMask(Display* d, GC gc, Pixmap mask) {
+    static auto next = Next<int (*)(Display*, GC, Pixmap)>("XSetClipMask");
+    {
+        std::lock_guard<std::mutex> lk(g_clipLock);
+        if (g_clips) g_clips->erase(gc);
+    }
+    return next(d, gc, mask);
+}
+
+XCOUNT_API int XFreeGC(Display* d, GC gc) {
+    static auto next = Next<int (*)(Display*, GC)>("XFreeGC");
+    {
+        std::lock_guard<std::mutex> lk(g_clipLock);
+        if (g_clips) g_clips->erase(gc);
+    }
+    return next(d, gc);
 }
 
 XCOUNT_API int XSync(Display* d, Bool discard) {

@@ -8,6 +8,7 @@
 namespace zpm {
 namespace {
 std::atomic<void (*)()> g_park{nullptr};
+std::atomic<void (*)()> g_blocking{nullptr};
 
 void Park() {
     if (void (*park)() = g_park.load(std::memory_order_acquire)) park();
@@ -15,6 +16,8 @@ void Park() {
 }  // namespace
 
 void SetLockParkPoint(void (*park)()) { g_park.store(park, std::memory_order_release); }
+
+void SetBlockingHook(void (*hook)()) { g_blocking.store(hook, std::memory_order_release); }
 
 std::recursive_mutex& SystemMutex() {
     static NoDestructor<std::recursive_mutex> m;
@@ -40,6 +43,7 @@ SystemLock::~SystemLock() {
 SystemUnlock::SystemUnlock() : depth_(SystemLockDepth()) {
     for (int i = 0; i < depth_; ++i) SystemMutex().unlock();
     SystemLockDepth() = 0;
+    if (void (*hook)() = g_blocking.load(std::memory_order_acquire)) hook();
 }
 
 SystemUnlock::~SystemUnlock() {

@@ -20,8 +20,10 @@ public:
     SystemLock& operator=(const SystemLock&) = delete;
 };
 
-// Releases the lock entirely for a blocking wait (queue waits, modal loops)
-// and takes it back, to the same depth, on destruction.
+// Releases the lock entirely for a blocking wait (queue waits, modal loops,
+// sleeps) or a call out, and takes it back, to the same depth, on
+// destruction.  Once released it calls the blocking hook: the window core
+// presents what the thread drew before it lets go.
 class SystemUnlock {
 public:
     SystemUnlock();
@@ -32,5 +34,7 @@ public:
 private:
     int depth_;
 };
+
+void SetBlockingHook(void (*hook)());
 
 }  // namespace zpm

@@ -104,11 +104,11 @@ void AddDamage(const std::vector<DamagePiece>& pieces) {
     if (wasEmpty && !s.damage.empty() && s.wake) s.wake();
 }
 
-std::vector<Rect> TakeDamage() {
+std::vector<Rect> TakeDamage(bool merged) {
     ScreenState& s = State();
     std::vector<DamagePiece> taken;
     taken.swap(s.damage);
-    MergePieces(taken);
+    if (merged || taken.size() > kMaxDamagePieces) MergePieces(taken);
     std::vector<Rect> out;
     out.reserve(taken.size());
     for (const DamagePiece& p : taken) out.push_back(p.r);

@@ -31,7 +31,9 @@ struct DamagePiece;
 void AddDamage(const std::vector<DamagePiece>& pieces);
 
 // Takes the damage gathered so far (coalesced); call with the lock held.
-std::vector<Rect> TakeDamage();
+// Unmerged: only merged down to kMaxDamagePieces, for a display to which
+// many rectangles cost no more than a few.
+std::vector<Rect> TakeDamage(bool merged = true);
 
 // Wakes the presenter, which waits for damage; set by the window core.
 void SetDamageListener(void (*wake)());

@@ -149,6 +149,10 @@ public:
     // sendPresent then sends what was staged (lock not held; same thread).
     virtual void stagePresent(const Rect* r, int n, const Surface& fb) { present(r, n, fb); }
     virtual void sendPresent() {}
+    // Whether many rectangles cost about what one does (they travel in one
+    // request): the damage is then passed as drawn, not merged to save
+    // requests at the price of more pixels.
+    virtual bool presentsRectanglesTogether() const { return false; }
 
     // Pointer and keyboard.
     virtual bool queryPointer(int32_t* x, int32_t* y) = 0;

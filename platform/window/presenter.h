@@ -10,4 +10,15 @@ void StartPresenter();
 // For drivers that stage nothing beyond stagePresent (PlatformCalls).
 void PresentNow();
 
+// Marks a message dispatch on this thread: what it draws is presented by
+// this thread when the dispatch ends or it first lets go of the lock, not
+// by waking the presenter thread.
+class DispatchScope {
+public:
+    DispatchScope();
+    ~DispatchScope();
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+};
+
 }  // namespace zpm::win

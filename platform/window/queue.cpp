@@ -8,6 +8,7 @@
 #include "core/park.h"
 #include "window/deliver.h"
 #include "window/internal.h"
+#include "window/presenter.h"
 
 namespace zpm::win {
 namespace {
@@ -47,6 +48,14 @@ bool TryRetrieve(Queue& q, QMSG* out, HWND filter, USHORT first, USHORT last, bo
     return false;
 }
 
+// A full queue still takes the request to end its loop, or a program
+// flooded with messages could never be closed.
+bool Enqueue(Queue& q, HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    if (q.posted.size() >= q.capacity && msg != WM_QUIT) return false;
+    q.posted.push_back(StampedMsg(hwnd, msg, mp1, mp2));
+    return true;
+}
+
 // Shared by WinGetMsg (wait) and WinPeekMsg (no wait).
 bool Retrieve(QMSG* out, HWND filter, USHORT first, USHORT last, bool remove, bool wait) {
     ParkPoint();
@@ -80,10 +89,7 @@ bool Retrieve(QMSG* out, HWND filter, USHORT first, USHORT last, bool remove, bo
 }  // namespace
 
 bool PostTo(Queue& q, HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    // A full queue still takes the request to end its loop, or a program
-    // flooded with messages could never be closed.
-    if (q.posted.size() >= q.capacity && msg != WM_QUIT) return false;
-    q.posted.push_back(StampedMsg(hwnd, msg, mp1, mp2));
+    if (!Enqueue(q, hwnd, msg, mp1, mp2)) return false;
     q.waiter->wake();
     return true;
 }
@@ -173,29 +179,42 @@ PM_API BOOL WinPeekMsg(HAB, PQMSG pqmsg, HWND hwndFilter, USHORT first, USHORT l
 
 PM_API MRESULT WinDispatchMsg(HAB, PQMSG pqmsg) {
     if (!pqmsg || !pqmsg->hwnd) return nullptr;
+    DispatchScope drawing;
     return CallProc(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
 }
 
 PM_API BOOL WinPostMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    SystemLock lk;
-    std::shared_ptr<Queue> q;
-    if (hwnd == NULLHANDLE) {
-        q = LiveQueue();  // no window: the caller's own queue
-    } else {
-        Window* w = FindNormal(hwnd);
-        if (!w) return FALSE;
-        q = QueueOf(*w);
-        if (q && !Sys().queues.count(q->hmq)) q.reset();
+    std::shared_ptr<Waiter> waiter;
+    {
+        SystemLock lk;
+        std::shared_ptr<Queue> q;
+        if (hwnd == NULLHANDLE) {
+            q = LiveQueue();  // no window: the caller's own queue
+        } else {
+            Window* w = FindNormal(hwnd);
+            if (!w) return FALSE;
+            q = QueueOf(*w);
+            if (q && !Sys().queues.count(q->hmq)) q.reset();
+        }
+        if (!q || !Enqueue(*q, hwnd, msg, mp1, mp2)) return FALSE;
+        waiter = q->waiter;
     }
-    if (!q) return FALSE;
-    return PostTo(*q, hwnd, msg, mp1, mp2) ? TRUE : FALSE;
+    // Woken once the lock is let go, so the thread does not wake only to
+    // wait for it; queued first, so a wait that began before sees it.
+    waiter->wake();
+    return TRUE;
 }
 
 PM_API BOOL WinPostQueueMsg(HMQ hmq, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    SystemLock lk;
-    auto it = Sys().queues.find(hmq);
-    if (it == Sys().queues.end()) return FALSE;
-    return PostTo(*it->second, NULLHANDLE, msg, mp1, mp2) ? TRUE : FALSE;
+    std::shared_ptr<Waiter> waiter;
+    {
+        SystemLock lk;
+        auto it = Sys().queues.find(hmq);
+        if (it == Sys().queues.end() || !Enqueue(*it->second, NULLHANDLE, msg, mp1, mp2)) return FALSE;
+        waiter = it->second->waiter;
+    }
+    waiter->wake();
+    return TRUE;
 }
 
 PM_API BOOL WinBroadcastMsg(HWND hwndParent, USHORT msg, MPARAM mp1, MPARAM mp2, USHORT rgf) {

@@ -178,6 +178,29 @@ TEST_F(ScreenDamage, CallsPastTheCapAddOneBoxEach) {
     EXPECT_LE(taken.size(), zpm::kMaxDamagePieces);
 }
 
+// For a display to which rectangles cost little each, the damage is taken
+// as drawn (no pixels added by merging) until the cap, then bounded.
+TEST_F(ScreenDamage, UnmergedDamageIsTakenAsDrawnUpToTheCap) {
+    zpm::SystemLock lk;
+    std::vector<Rect> pieces = Scattered(65);
+    for (size_t i = 0; i < pieces.size(); i += 2) zpm::AddDamage(pieces[i]);
+    for (size_t i = 1; i < pieces.size(); i += 2) zpm::AddDamage(pieces[i]);  // not next to the last ones
+    std::vector<Rect> taken = zpm::TakeDamage(false);
+    EXPECT_EQ(taken.size(), pieces.size());
+    EXPECT_TRUE(Covers(taken, pieces));
+    EXPECT_EQ(TotalArea(taken), TotalArea(pieces));
+    // Every other pixel of the screen, in an order that keeps neighbours apart.
+    std::vector<Rect> many;
+    for (int i = 0; i < 2000; ++i) {
+        const int k = i * 7 % 2000;
+        many.push_back(Box(k % 50 * 2, k / 50 * 2, 1, 1));
+    }
+    for (const Rect& r : many) zpm::AddDamage(r);
+    taken = zpm::TakeDamage(false);
+    EXPECT_LE(taken.size(), zpm::kMaxDamagePieces);
+    EXPECT_TRUE(Covers(taken, many));
+}
+
 TEST_F(ScreenDamage, SixtyFourTouchingPiecesBecomeOneStrip) {
     zpm::SystemLock lk;
     for (int i = 0; i < 64; ++i) zpm::AddDamage(Box(i, 10, 1, 3));

@@ -4,6 +4,7 @@
 // from xdotool; the screen is read back by a second client.
 #include <X11/Xatom.h>
 
+#include <random>
 #include <thread>
 
 #include "fixture.h"
@@ -106,6 +107,67 @@ TEST_F(X11Driver, PresentToADialogShowsItsAreaOfTheFramebuffer) {
     EXPECT_EQ(peer_.pixel(155, kH - 195), 0xc00000u);
     // Outside every window of ours the screen is the X server's own.
     EXPECT_NE(peer_.pixel(99, kH - 250), 0x101010u);
+}
+
+// Frames of many small scattered rectangles, as a frame of lines makes, on
+// the saver and on a dialog above it (each X window gets its own parts),
+// with now and then a frame of a few that go straight through the socket.
+// The screen shows exactly what was staged: drawing that goes on before the
+// send must not show.  A dialog moved or hidden between a stage and its
+// send gets nothing stale; the next frame presents the screen again, as
+// the platform does after a move.
+TEST_F(X11Driver, PresentOfScatteredDamageShowsWhatWasStaged) {
+    showSaver(0x000000);
+    const RECTL dialogAt[] = {{300, 200, 560, 420}, {40, 500, 300, 700}};
+    driver_->topLevelShown(DialogInfo(kDialog, 0, dialogAt[0], "Setup"));
+    Surface fb(kW, kH, 0x101010);
+    const Rect all{0, 0, kW, kH};
+    driver_->present(&all, 1, fb);
+    std::mt19937 rng(7);
+    bool again = false;  // the last frame moved or hid the dialog
+    for (int frame = 0; frame < 48; ++frame) {
+        std::vector<Rect> rects;
+        const int n = again ? 1 : frame % 6 == 5 ? 3 : 300;
+        for (int i = 0; i < n; ++i) {
+            const int32_t x = int32_t(rng() % kW), y = int32_t(rng() % kH);
+            Rect r = again ? all
+                           : Rect{x, y, std::min(x + 1 + int32_t(rng() % 7), kW),
+                                  std::min(y + 1 + int32_t(rng() % 7), kH)};
+            if (!again) Fill(fb, r, uint32_t(rng()) & 0xffffff);
+            rects.push_back(r);
+        }
+        const bool checked = !again;
+        again = false;
+        driver_->stagePresent(rects.data(), int(rects.size()), fb);
+        const Surface staged = fb;
+        for (const Rect& r : rects) Fill(fb, r, 0xff00ff);  // drawn after the stage
+        if (frame == 16) {
+            driver_->topLevelChanged(DialogInfo(kDialog, 0, dialogAt[1], "Setup"));
+            again = true;
+        } else if (frame == 30) {
+            driver_->topLevelHidden(kDialog);
+            again = true;
+        } else if (frame == 40) {
+            driver_->topLevelShown(DialogInfo(kDialog, 0, dialogAt[0], "Setup"));
+            again = true;
+        }
+        driver_->sendPresent();
+        fb = staged;
+        if (!checked || again) continue;
+        zpm::x11test::Sync(*driver_);
+        int w = 0, h = 0;
+        std::vector<uint32_t> shown = peer_.screen(&w, &h);
+        ASSERT_EQ(w, kW);
+        size_t wrong = 0;
+        int firstX = -1, firstY = -1;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if ((shown[size_t(y) * kW + size_t(x)] & 0xffffff) != staged.at(x, y) && wrong++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+        ASSERT_EQ(wrong, 0u) << "frame " << frame << ", first at " << firstX << "," << firstY;
+    }
 }
 
 TEST_F(X11Driver, HiddenSaverGivesTheDesktopBack) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>  // before Xlib, whose macros it trips on
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -23,7 +24,37 @@ namespace {
 // The size the stale fragments were once seen at.
 constexpr int kW = 1280, kH = 800;
 
+// Drawn by the window procedure, as a saver module draws its frames.
+constexpr USHORT kDrawLine = WM_USER, kDrawAndSleep = WM_USER + 1;
+std::mt19937 g_rng(5);
+std::atomic<bool> g_seen{false};
+bool g_seenWhileSleeping = false;
+
+void DrawLineFrame(HWND hwnd) {
+    HPS hps = WinGetPS(hwnd);
+    POINTL a{LONG(g_rng() % kW), LONG(g_rng() % kH)}, b{LONG(g_rng() % kW), LONG(g_rng() % kH)};
+    GpiSetColor(hps, LONG(1 + g_rng() % 15));
+    GpiMove(hps, &a);
+    GpiLine(hps, &b);
+    WinReleasePS(hps);
+}
+
 MRESULT WindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == kDrawLine) {
+        DrawLineFrame(hwnd);
+        return nullptr;
+    }
+    if (msg == kDrawAndSleep) {
+        HPS hps = WinGetPS(hwnd);
+        RECTL r{100, 100, 200, 200};
+        WinFillRect(hps, &r, CLR_RED);
+        WinReleasePS(hps);
+        // A module pausing inside its draw call: what it drew shows meanwhile.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!g_seen.load() && std::chrono::steady_clock::now() < end) DosSleep(10);
+        g_seenWhileSleeping = g_seen.load();
+        return nullptr;
+    }
     if (msg == WM_PAINT) {
         RECTL r{};
         HPS hps = WinBeginPaint(hwnd, 0, &r);
@@ -124,6 +155,46 @@ TEST_F(X11Present, TheScreenShowsTheFramebufferAfterFramesOfLines) {
     EXPECT_EQ(differences(&x, &y), 0u) << "first at " << x << "," << y;
     peer_.snapshot("present-lines");
     WinDestroyWindow(cover);
+    WinDestroyWindow(saver);
+}
+
+// Frames drawn by a window procedure reach the screen from the drawing
+// thread when each dispatch ends; a burst faster than the display's rate
+// is left to the presenter, which shows the rest at its next slot.
+TEST_F(X11Present, FramesDrawnInsideDispatchesAllReachTheScreen) {
+    HWND saver = window(0, 0, kW, kH, 1);
+    ASSERT_NE(saver, 0u);
+    pump();
+    for (int frame = 0; frame < 120; ++frame) {
+        WinPostMsg(saver, kDrawLine, nullptr, nullptr);
+        if (frame % 8 == 0) {
+            pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(frame % 16 == 0 ? 17 : 1));
+        }
+    }
+    pump();
+    int x = -1, y = -1;
+    EXPECT_EQ(differences(&x, &y), 0u) << "first at " << x << "," << y;
+    WinDestroyWindow(saver);
+}
+
+// A window procedure that draws and then sleeps before returning has what
+// it drew on the screen while it sleeps, not only once it returns.
+TEST_F(X11Present, DrawingShowsWhileItsProcedureSleeps) {
+    HWND saver = window(0, 0, kW, kH, 1);
+    ASSERT_NE(saver, 0u);
+    int x = -1, y = -1;
+    ASSERT_EQ(differences(&x, &y), 0u) << "first at " << x << "," << y;  // nothing left to present
+    g_seen = false;
+    std::thread watcher([&] {
+        // (150, 150) in the window's coordinates; rows count from the top.
+        bool red = peer_.eventually([&] { return peer_.pixel(150, kH - 1 - 150) == 0xff0000u; });
+        g_seen = red;
+    });
+    WinPostMsg(saver, kDrawAndSleep, nullptr, nullptr);
+    pump();
+    watcher.join();
+    EXPECT_TRUE(g_seenWhileSleeping);
     WinDestroyWindow(saver);
 }
 

@@ -82,7 +82,75 @@ bool FrameImage::openShared(Visual* visual, int depth, int w, int h) {
     image_ = img;
     shm_ = true;
     fast_ = FastLayout(image_, fmt_);
+    openFence();
     return true;
+}
+
+void FrameImage::openFence() {
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    if (!XShmQueryVersion(dpy_, &major, &minor, &pixmaps) || !pixmaps || XShmPixmapFormat(dpy_) != ZPixmap)
+        return;
+    int n = 0, bits = 0;
+    if (XPixmapFormatValues* f = XListPixmapFormats(dpy_, &n)) {
+        for (int i = 0; i < n; ++i)
+            if (f[i].depth == depth_) bits = f[i].bits_per_pixel;
+        XFree(f);
+    }
+    if (bits < 8 || bits % 8) return;
+    fenceSeg_.shmid = shmget(IPC_PRIVATE, 64, IPC_CREAT | 0600);
+    if (fenceSeg_.shmid < 0) {
+        fenceSeg_ = {};
+        return;
+    }
+    fenceSeg_.shmaddr = static_cast<char*>(shmat(fenceSeg_.shmid, nullptr, 0));
+    shmctl(fenceSeg_.shmid, IPC_RMID, nullptr);
+    if (fenceSeg_.shmaddr == reinterpret_cast<char*>(-1)) {
+        fenceSeg_ = {};
+        return;
+    }
+    std::memset(fenceSeg_.shmaddr, 0, 64);
+    fenceSeg_.readOnly = False;
+    bool ok;
+    {
+        ErrorTrap trap(dpy_);
+        XShmAttach(dpy_, &fenceSeg_);
+        fence_ = XShmCreatePixmap(dpy_, DefaultRootWindow(dpy_), fenceSeg_.shmaddr, &fenceSeg_, 1, 1,
+                                  unsigned(depth_));
+        fenceGc_ = XCreateGC(dpy_, fence_, 0, nullptr);
+        ok = trap.clean();  // syncs
+    }
+    fenceBytes_ = bits / 8;
+    fenceOnes_ = false;
+    if (!ok) closeFence();
+}
+
+void FrameImage::closeFence() {
+    if (!fenceSeg_.shmaddr) return;
+    if (fenceGc_) XFreeGC(dpy_, fenceGc_);
+    if (fence_) XFreePixmap(dpy_, fence_);
+    XShmDetach(dpy_, &fenceSeg_);
+    XSync(dpy_, False);
+    shmdt(fenceSeg_.shmaddr);
+    fenceSeg_ = {};
+    fence_ = 0;
+    fenceGc_ = nullptr;
+}
+
+// Reads memory the server writes, with acquire order, so the image is
+// written only after the server's mark is seen.  All zeros, or not.
+bool FrameImage::fenceReached() const {
+    bool zeros = true;
+    for (int i = 0; i < fenceBytes_; ++i)
+        zeros = zeros && __atomic_load_n(reinterpret_cast<const uint8_t*>(fenceSeg_.shmaddr) + i,
+                                         __ATOMIC_ACQUIRE) == 0;
+    return zeros != fenceOnes_;
+}
+
+void FrameImage::awaitServer() {
+    if (!sharedPending_) return;
+    if (!fence_ || unfenced_ || !fenceReached()) XSync(dpy_, False);
+    sharedPending_ = unfenced_ = false;
 }
 
 bool FrameImage::openPlain(Visual* visual, int depth, int w, int h) {
@@ -102,6 +170,7 @@ bool FrameImage::openPlain(Visual* visual, int depth, int w, int h) {
 }
 
 void FrameImage::close() {
+    closeFence();
     if (view_) {
         view_->data = nullptr;  // the framebuffer's, not ours
         XDestroyImage(view_);
@@ -123,6 +192,7 @@ void FrameImage::close() {
 
 void FrameImage::copyIn(const Surface& fb, const Rect& r0) {
     if (!image_) return;
+    awaitServer();
     Rect r = r0.intersect(fb.bounds()).intersect({0, 0, image_->width, image_->height});
     if (r.empty()) return;
     if (fast_) {
@@ -138,22 +208,30 @@ void FrameImage::copyIn(const Surface& fb, const Rect& r0) {
     }
 }
 
-void FrameImage::put(Drawable d, GC gc, const Rect& src0, int dx, int dy) {
-    if (!image_) return;
+bool FrameImage::viaShared(const Rect* rects, int n) const {
+    if (!shm_) return false;
+    if (n > kDirectMaxRects) return true;
+    for (int i = 0; i < n; ++i)
+        if (int64_t(rects[i].width()) * rects[i].height() >= kSharedMinPixels) return true;
+    return false;
+}
+
+void FrameImage::putClipped(Drawable d, GC gc, const std::vector<XRectangle>& parts, const Rect& box0, int ox,
+                            int oy) {
+    if (!image_ || !shm_ || parts.empty()) return;
     // Staged before the image was made anew for another screen size.
-    Rect src = src0.intersect({0, 0, image_->width, image_->height});
-    if (src.empty()) return;
-    dx += src.x0 - src0.x0;
-    dy += src.y0 - src0.y0;
-    // A small rectangle costs less through the socket than the round trip
-    // that shared memory needs before it may be written again.
-    if (shm_ && int64_t(src.width()) * src.height() >= kSharedMinPixels) {
-        XShmPutImage(dpy_, d, gc, image_, src.x0, src.y0, dx, dy, unsigned(src.width()),
-                     unsigned(src.height()), False);
-        sharedPending_ = true;
-    } else {
-        XPutImage(dpy_, d, gc, image_, src.x0, src.y0, dx, dy, unsigned(src.width()), unsigned(src.height()));
-    }
+    Rect box = box0.intersect({0, 0, image_->width, image_->height});
+    if (box.empty()) return;
+    // Unsorted: the parts may overlap, and the server sorts them itself.
+    XSetClipRectangles(dpy_, gc, 0, 0, const_cast<XRectangle*>(parts.data()), int(parts.size()), Unsorted);
+    clipped_ = gc;
+    // Whole rows of the image: the server then puts straight from shared
+    // memory, walking the clip's boxes; a narrower box goes through a copy
+    // from a scratch pixmap, which costs several times more per box.  The
+    // clip keeps the pixels copied the same.
+    XShmPutImage(dpy_, d, gc, image_, 0, box.y0, -ox, box.y0 - oy, unsigned(image_->width),
+                 unsigned(box.height()), False);
+    sharedPending_ = unfenced_ = true;
 }
 
 void FrameImage::putDirect(const Surface& fb, Drawable d, GC gc, const Rect& src0, int dx, int dy) {
@@ -162,6 +240,10 @@ void FrameImage::putDirect(const Surface& fb, Drawable d, GC gc, const Rect& src
     if (src.empty()) return;
     dx += src.x0 - src0.x0;
     dy += src.y0 - src0.y0;
+    if (clipped_ == gc) {
+        XSetClipMask(dpy_, gc, None);
+        clipped_ = nullptr;
+    }
     if (!fast_) {
         copyIn(fb, src);
         XPutImage(dpy_, d, gc, image_, src.x0, src.y0, dx, dy, unsigned(src.width()), unsigned(src.height()));
@@ -182,11 +264,18 @@ void FrameImage::putDirect(const Surface& fb, Drawable d, GC gc, const Rect& src
 
 void FrameImage::finish() {
     if (!image_) return;
-    if (sharedPending_)
-        XSync(dpy_, False);
-    else
+    if (unfenced_ && fence_) {
+        fenceOnes_ = !fenceOnes_;
+        XSetForeground(dpy_, fenceGc_, fenceOnes_ ? (1UL << depth_) - 1 : 0UL);
+        XDrawPoint(dpy_, fence_, fenceGc_, 0, 0);
+        unfenced_ = false;
         XFlush(dpy_);
-    sharedPending_ = false;
+    } else if (unfenced_) {
+        XSync(dpy_, False);
+        sharedPending_ = unfenced_ = false;
+    } else {
+        XFlush(dpy_);
+    }
 }
 
 void CopyOut(XImage* img, const PixelFormat& fmt, Surface& fb, const Rect& r) {

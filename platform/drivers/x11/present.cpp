@@ -7,6 +7,7 @@
 // shows its area of it.
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/lock.h"
@@ -20,20 +21,22 @@ void X11Driver::present(const Rect* rects, int n, const Surface& fb) {
     sendPresent();
 }
 
-// Small rectangles go to Xlib's buffer straight from the framebuffer here,
-// under the lock (no round trip is needed for them); large ones are copied
-// into shared memory here and put by sendPresent, which waits for the
-// server to finish reading before it returns, so the presenter's
-// stage/send rhythm never rewrites pixels being read.
+// A frame of damage is copied into shared memory here, under the lock, and
+// put by sendPresent as one clipped request per X window, which waits for
+// the server to finish reading before it returns, so the presenter's
+// stage/send rhythm never rewrites pixels being read.  A few small
+// rectangles, and all without shared memory, go to Xlib's buffer straight
+// from the framebuffer here (no round trip is needed for them).
 void X11Driver::stagePresent(const Rect* rects, int n, const Surface& fb) {
     if (!rects || n <= 0) return;
     Session s(*this);
     if (!s.live()) return;
     const Rect screen{0, 0, width_, height_};
+    const bool shared = image_.viaShared(rects, n);
+    const size_t first = staged_.size();
     for (int i = 0; i < n; ++i) {
         Rect r = rects[i].intersect(screen).intersect(fb.bounds());
         if (r.empty()) continue;
-        const bool shared = image_.viaShared(r);
         bool copied = false;
         for (auto& [hwnd, t] : tops_) {
             if (!t.shown || !t.xwin) continue;
@@ -48,7 +51,13 @@ void X11Driver::stagePresent(const Rect* rects, int n, const Surface& fb) {
                 image_.copyIn(fb, r);
                 copied = true;
             }
-            staged_.push_back({t.xwin, part, part.x0 - t.rows.x0, part.y0 - t.rows.y0});
+            auto it = std::find_if(staged_.begin() + ptrdiff_t(first), staged_.end(),
+                                   [&](const Put& p) { return p.xwin == t.xwin; });
+            if (it == staged_.end()) it = staged_.insert(it, {t.xwin, {}, {}, t.rows.x0, t.rows.y0});
+            it->parts.push_back({short(part.x0 - t.rows.x0), short(part.y0 - t.rows.y0),
+                                 static_cast<unsigned short>(part.width()),
+                                 static_cast<unsigned short>(part.height())});
+            it->box = it->box.unite(part);
         }
     }
 }
@@ -64,7 +73,7 @@ void X11Driver::sendPresent() {
     for (const Put& p : staged_) {
         const TopLevel* t = findByWindow(p.xwin);
         if (!t || !t->shown) continue;
-        image_.put(p.xwin, gc_, p.src, p.dx, p.dy);
+        image_.putClipped(p.xwin, gc_, p.parts, p.box, p.ox, p.oy);
         put = true;
     }
     staged_.clear();

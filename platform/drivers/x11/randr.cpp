@@ -33,7 +33,9 @@ bool X11Driver::handleScreenEvent(XEvent& e) {
     XRRUpdateConfiguration(&e);  // Xlib's own idea of the screen's size
     const int32_t w = DisplayWidth(dpy_, screen_), h = DisplayHeight(dpy_, screen_);
     if (w == width_ && h == height_) return true;
-    if (!image_.open(dpy_, visual_, depth_, w, h, format_))
+    const bool opened = image_.open(dpy_, visual_, depth_, w, h, format_);
+    sharedImage_ = image_.sharedMemory();
+    if (!opened)
         std::fprintf(stderr, "zeplo: cannot make a %dx%d image for the X display \"%s\"; not shown\n", w, h,
                      displayName_.c_str());
     width_ = w;

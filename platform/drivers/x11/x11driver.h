@@ -70,6 +70,7 @@ public:
     void present(const Rect*, int, const Surface&) override;
     void stagePresent(const Rect*, int, const Surface&) override;
     void sendPresent() override;
+    bool presentsRectanglesTogether() const override { return sharedImage_.load(); }
 
     bool queryPointer(int32_t* x, int32_t* y) override;
     void setPointerPos(int32_t, int32_t) override;
@@ -175,12 +176,16 @@ private:
     int xiOpcode_ = -1;
     bool xfixes_ = false;
     FrameImage image_;
-    // Copied into image_ by stagePresent, put by sendPresent; sentDirect_:
+    std::atomic<bool> sharedImage_{false};  // image_ is in shared memory; read without the mutex
+    // Copied into image_ by stagePresent, put by sendPresent: per X window,
+    // its damaged parts (window coordinates) and their bounding box in the
+    // framebuffer, whose origin (ox, oy) is the window's.  sentDirect_:
     // stagePresent sent rectangles that still need a flush.
     struct Put {
         Window xwin;
-        Rect src;
-        int dx, dy;
+        std::vector<XRectangle> parts;
+        Rect box;
+        int ox, oy;
     };
     std::vector<Put> staged_;
     bool sentDirect_ = false;
