@@ -137,6 +137,7 @@ protected:
         ASSERT_EQ(DosChDir(mods.c_str(), 0), NO_ERROR);
         ReplaceModuleList(nullptr, 0);
         SelectedModule = 0;
+        g_moduleListEdited = false;  // as at start-up, for each test of this process
 
         // The boxes go to stderr; keep them for the test.
         errFile = root + "/stderr.txt";
