@@ -40,17 +40,22 @@ std::atomic<uint32_t> g_inputVerdicts{0};
 // Written before the worker threads start, read by every waker.
 HSYSSEM g_hsemMonitor = 0;
 // What the idle watcher dozes on while input would change nothing but its
-// deadline; cleared when the saver shows.
+// deadline; cleared when the saver shows or the monitor sets IdleFlag.
 constexpr char kWatcherSemName[] = "\\SEM\\ZEPLO\\WATCHER.SEM";
 HSYSSEM g_hsemWatcher = 0;
-// The saver window shows (set before it is mapped), and since when.
+// The saver window shows (set before it is mapped), and since when: the
+// time is written first, so a watcher that sees the flag sees its time.
 std::atomic<bool> g_saverShown{false};
 std::atomic<ULONG> g_shownAtMs{0};
+
+void WakeWatcher() {
+    if (g_hsemWatcher) DosSemClear(g_hsemWatcher);
+}
 
 void SaverShowing(bool shown) {
     if (shown) g_shownAtMs = DosQueryMilliseconds();
     g_saverShown = shown;
-    if (shown && g_hsemWatcher) DosSemClear(g_hsemWatcher);
+    if (shown) WakeWatcher();
 }
 
 // The host's own input hook, beside ZEPHOOK's: it notes where each input
@@ -226,7 +231,11 @@ void ActivationMonitor(void) {
     for (;;) {
         // Set before the pass looks: a change while it runs ends the wait at once.
         if (g_hsemMonitor) DosSemSet(g_hsemMonitor);
+        const bool flagWasClear = IdleFlag == 0;
         ULONG waitMs = activation::MonitorPass(st, host, io);
+        // Set by the pass without a show (an asked activation in the
+        // never-activate corner): input must clear it again at once.
+        if (flagWasClear && IdleFlag != 0 && !g_saverShown.load()) WakeWatcher();
         if (g_monitorLog >= 0 && (!logged || st.decision != last)) {
             LogLine(activation::DecisionName(last = st.decision));
             logged = true;

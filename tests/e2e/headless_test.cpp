@@ -278,6 +278,11 @@ TEST_F(HeadlessSaver, ActivateCornerShowsAtOnceAndKeysDoNotEndIt) {
     Start({"/N", "/T30"});
     Say("move 0 199");  // top-left of 320x200
     ASSERT_TRUE(WaitActive(true, 5)) << "the corner must not wait for /T30\n" << Err();
+    // The monitor logs its decision after the pass that showed the saver:
+    // the keys' input below must come after it in the log too.
+    ASSERT_TRUE(
+        WaitFor([&] { return ReadFile(log).find("shown") != std::string::npos; }, std::chrono::seconds(10)))
+        << ReadFile(log);
     for (const char* key : {"a", "space", "Return"}) Say(std::string("key ") + key);
     auto keysSeen = [&] {
         std::vector<std::string> after = AfterFirstShow(Lines(ReadFile(log)));
