@@ -12,7 +12,9 @@
 //
 // A put through a GC clipped by XSetClipRectangles counts only the pixels
 // inside the clip (what the server copies); a clip mask of a bitmap is not
-// followed, so such a put counts whole.
+// followed, so such a put counts whole.  Clip rectangles that overlap are
+// counted once only in the ZEPLO_XCOUNT_CHANGED run (a sweep that costs the
+// client time); otherwise each counts whole, an upper bound.
 //
 // With ZEPLO_XCOUNT_CHANGED=1 it also counts the pushed pixels that differ
 // from what was last pushed to the same place of the same drawable (a shadow
@@ -192,7 +194,12 @@ void CountChanged(Drawable d, const XImage* img, int ox, int oy, const std::vect
 
 void Put(Drawable d, GC gc, const XImage* img, int sx, int sy, int dx, int dy, unsigned w, unsigned h) {
     std::vector<Box> boxes = Visible(gc, dx, dy, w, h);
-    Image(UnionArea(boxes));
+    uint64_t pixels = 0;
+    if (g_changed)
+        pixels = UnionArea(boxes);
+    else
+        for (const Box& b : boxes) pixels += uint64_t(b.x1 - b.x0) * uint64_t(b.y1 - b.y0);
+    Image(pixels);
     CountChanged(d, img, dx - sx, dy - sy, boxes);
 }
 
