@@ -87,6 +87,9 @@ bool FrameImage::openShared(Visual* visual, int depth, int w, int h) {
 }
 
 void FrameImage::openFence() {
+#if !defined(__x86_64__) && !defined(__i386__)
+    return;  // the fence needs the server's reads kept ahead of its write (frameimage.h)
+#endif
     int major = 0, minor = 0;
     Bool pixmaps = False;
     if (!XShmQueryVersion(dpy_, &major, &minor, &pixmaps) || !pixmaps || XShmPixmapFormat(dpy_) != ZPixmap)

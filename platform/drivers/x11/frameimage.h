@@ -79,8 +79,8 @@ private:
     // the puts of a present the server draws it, all ones or all zeros in
     // turn; it draws requests in order, so once memory shows the new value
     // it has read every put before it, and no reply has to wake anyone.
-    // (x86 keeps the server's reads of the image ahead of its later write of
-    // the fence; a weaker memory order would need the round trip.)
+    // x86 keeps the server's reads of the image ahead of its later write of
+    // the fence; elsewhere there is no fence and finish makes the round trip.
     XShmSegmentInfo fenceSeg_{};
     Pixmap fence_ = 0;
     GC fenceGc_ = nullptr;
