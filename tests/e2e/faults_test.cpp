@@ -55,7 +55,7 @@ protected:
 
     std::unique_ptr<Zeplo> Start(const std::string& display, const std::vector<std::string>& args,
                                  std::map<std::string, std::string> extra = {},
-                                 const char* err = "stderr.txt") {
+                                 const char* err = "stderr.txt", const std::string& program = "") {
         std::map<std::string, std::string> env{
             {"USER_INI", ini},
             {"LIBPATH", std::getenv("ZPM_DLL_DIR") ? std::getenv("ZPM_DLL_DIR") : ""},
@@ -65,7 +65,7 @@ protected:
             {"ZEPHOOK_SHM", HookSegment()},
         };
         for (auto& [k, v] : extra) env[k] = v;
-        return std::make_unique<Zeplo>(args, env, dir.file(err));
+        return std::make_unique<Zeplo>(args, env, dir.file(err), "", program);
     }
 
     static long PointerLevel() { return WinQuerySysValue(HWND_DESKTOP, SV_POINTERLEVEL); }
@@ -165,9 +165,30 @@ void PinProcess(pid_t pid, int cpu) {
 
 // The display goes while the saver's processor is busy with other work:
 // the idle-time main thread would get next to no time, yet the settings are
-// still written before the program ends.
-TEST_F(X11Faults, ALostDisplayOnABusyProcessorStillSaves) {
-    if (!CanLeaveTheIdleClass()) GTEST_SKIP() << "leaving the idle class needs CAP_SYS_NICE here";
+// still written before the program ends; also where the program may not
+// leave the idle class (no CAP_SYS_NICE: an ordinary user), when it must
+// wait its turn for the processor within the driver's grace.
+class BusyLoss : public X11Faults, public testing::WithParamInterface<bool> {};
+
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kUnderThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kUnderThreadSanitizer = true;
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+
+TEST_P(BusyLoss, ALostDisplayOnABusyProcessorStillSaves) {
+    const bool mayLeave = GetParam();
+    if (mayLeave && !CanLeaveTheIdleClass()) GTEST_SKIP() << "leaving the idle class needs CAP_SYS_NICE here";
+    if (!mayLeave && CanLeaveTheIdleClass() && !e2e::Have("setpriv"))
+        GTEST_SKIP() << "setpriv is not installed";
+    // Starved and slowed down tenfold, the shutdown outlasts the driver's limit.
+    if (!mayLeave && kUnderThreadSanitizer) GTEST_SKIP() << "too slow under ThreadSanitizer";
     cpu_set_t mine;
     ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
     int cpu = 0;
@@ -175,12 +196,22 @@ TEST_F(X11Faults, ALostDisplayOnABusyProcessorStillSaves) {
     WriteFile(ini, profile.text());
     zpmtest::Xvfb server(kW, kH);
     ASSERT_TRUE(server.ok()) << "Xvfb did not start";
-    auto z = Start(server.display(), {"/N", "/T1"});
+    std::unique_ptr<Zeplo> z;
+    if (!mayLeave && CanLeaveTheIdleClass()) {
+        // Without the capability the program cannot leave the idle class.
+        z = Start(server.display(),
+                  {"--bounding-set=-sys_nice", "--inh-caps=-sys_nice", hosttest::ZeploPath(), "/N", "/T1"},
+                  {}, "stderr.txt", "setpriv");
+    } else {
+        z = Start(server.display(), {"/N", "/T1"});
+    }
     ASSERT_TRUE(WaitLevel(1)) << "never activated\n" << z->err();
     PinProcess(z->pid(), cpu);
     std::atomic<bool> busy{true};
     std::vector<std::thread> load;
-    for (int i = 0; i < 2; ++i)
+    // Enough load that the program's share of the processor cannot finish
+    // the shutdown within the grace in wall-clock time.
+    for (int i = 0; i < 6; ++i)
         load.emplace_back([&] {
             cpu_set_t set = Only(cpu);
             pthread_setaffinity_np(pthread_self(), sizeof set, &set);
@@ -188,7 +219,7 @@ TEST_F(X11Faults, ALostDisplayOnABusyProcessorStillSaves) {
             }
         });
     server.kill();
-    Exit e = z->wait(kLong);
+    Exit e = z->wait(std::chrono::seconds(90));
     busy.store(false);
     for (std::thread& t : load) t.join();
     std::string err = z->err();
@@ -202,6 +233,10 @@ TEST_F(X11Faults, ALostDisplayOnABusyProcessorStillSaves) {
         << "the module's options were not saved\n"
         << err;
 }
+
+INSTANTIATE_TEST_SUITE_P(Class, BusyLoss, testing::Bool(), [](const testing::TestParamInfo<bool>& i) {
+    return i.param ? "MayLeaveTheIdleClass" : "StaysInTheIdleClass";
+});
 
 // A module that never returns from drawing: a close request still ends the
 // program within a few seconds, the screen comes back, the pointer level
